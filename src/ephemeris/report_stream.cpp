@@ -3,9 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "forms/frame.h"
+#include "platform/printer.h"
+#include "platform/syscalls.h"
 #include "screen/char_output.h"
 #include "screen/terminal.h"
 
@@ -13,22 +16,79 @@ namespace zor {
 
 report_output* report_stream = console_stream;
 
+namespace {
+
+// Interim DOS text-mode writer (LF out as CR LF, a failure flag that stays),
+// with the interface of the platform's file-service writer that takes its
+// place.
+class report_text_writer {
+public:
+    bool open(const std::string& path, bool append) {
+        file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
+        failed_ = file_ == nullptr;
+        return !failed_;
+    }
+    void attach(int fd) { fd_ = fd; }
+    bool failed() const { return failed_; }
+    void put(std::string_view text) {
+        for (char c : text) {
+            if (c == '\n') emit('\r');
+            emit(c);
+        }
+    }
+    bool close() {
+        flush();
+        if (file_ != nullptr && std::fclose(file_) != 0) failed_ = true;
+        file_ = nullptr;
+        return !failed_;
+    }
+
+private:
+    void emit(char c) {
+        if (failed_) return;
+        buffer_ += c;
+        if (buffer_.size() >= 4096) flush();
+    }
+    void flush() {
+        if (failed_ || buffer_.empty()) {
+            buffer_.clear();
+            return;
+        }
+        if (file_ != nullptr) {
+            if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+                failed_ = true;
+        } else {
+            std::size_t done = 0;
+            while (done < buffer_.size()) {
+                const long n = system_calls.write(fd_, buffer_.data() + done, buffer_.size() - done);
+                if (n <= 0) {
+                    failed_ = true;
+                    break;
+                }
+                done += static_cast<std::size_t>(n);
+            }
+        }
+        buffer_.clear();
+    }
+    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string buffer_;
+};
+
+}  // namespace
+
 struct report_output {
-    int16_t device;
-    std::FILE* file;  // interim: replaced by the platform's text-mode writer
-    bool failed;
+    int16_t device = REPORT_DEVICE_CONSOLE;
+    report_text_writer writer;
+    printer_connection printer;
 };
 
 namespace {
 
 void write_copy(report_output* output, const char* text, std::size_t size) {
-    if (output == nullptr || output->failed) return;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] == '\n' && std::fputc('\r', output->file) == EOF) output->failed = true;
-        if (std::fputc(static_cast<unsigned char>(text[i]), output->file) == EOF)
-            output->failed = true;
-        if (output->failed) return;
-    }
+    if (output == nullptr) return;
+    output->writer.put(std::string_view(text, size));
 }
 
 }  // namespace
@@ -79,11 +139,19 @@ int16_t screen_lines_of_text(std::string_view text) {
 int16_t open_report_output(int16_t device, std::string_view file_name, int16_t file_mode,
                            report_output** out) {
     *out = console_stream;
+    if (device == REPORT_DEVICE_PRINTER) {
+        auto output = std::make_unique<report_output>();
+        if (open_printer(&output->printer) == 0) return 0;
+        output->device = device;
+        output->writer.attach(output->printer.fd);
+        *out = output.release();
+        return 1;
+    }
     if (device != REPORT_DEVICE_FILE) return 1;
-    const std::string path(file_name);
-    std::FILE* file = std::fopen(path.c_str(), file_mode == REPORT_FILE_APPEND ? "ab" : "wb");
-    if (file == nullptr) return 0;
-    *out = new report_output{device, file, false};
+    auto output = std::make_unique<report_output>();
+    if (!output->writer.open(std::string(file_name), file_mode == REPORT_FILE_APPEND)) return 0;
+    output->device = device;
+    *out = output.release();
     return 1;
 }
 
@@ -99,22 +167,16 @@ report_output* open_report_stream(int16_t* device_switch, const name_slot& file_
 }
 
 bool report_output_failed(const report_output* output) {
-    return output != nullptr && output->failed;
+    return output != nullptr && output->writer.failed();
 }
 
 int16_t close_report_output(report_output* output) {
     if (output == nullptr) return 1;
-    bool ok = !output->failed;
-    if (std::fclose(output->file) != 0) ok = false;
+    bool ok = output->writer.close();
+    if (output->device == REPORT_DEVICE_PRINTER && close_printer(&output->printer) == 0) ok = false;
     if (report_stream == output) report_stream = console_stream;
     delete output;
     return ok ? 1 : 0;
-}
-
-int16_t finish_report_stream(report_output* output) {
-    const int16_t ok = close_report_output(output);
-    if (ok == 0) show_message(report_write_error_text);
-    return ok;
 }
 
 }  // namespace zor

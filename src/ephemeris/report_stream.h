@@ -89,11 +89,7 @@ bool report_output_failed(const report_output* output);
 // file, 0 when a write or the close failed; what was written stays.
 int16_t close_report_output(report_output* output);
 
-// The message of a report whose copy lost text.
+// The message shown after a report whose copy lost text.
 inline constexpr const char* report_write_error_text = "Write error !!";
-
-// close_report_output, then, when the copy lost text, "Write error !!" with
-// show_message. Returns what close_report_output returned.
-int16_t finish_report_stream(report_output* output);
 
 }  // namespace zor
