@@ -9,7 +9,8 @@
 namespace zor {
 
 // True when the switch element_equinox selects J2000 (FK5) elements, false for
-// B1950 (FK4). A stored value above 1 counts as J2000, below 0 as B1950.
+// B1950 (FK4): the one test of the element equinox for every module. Read as
+// a truth value (switch_on): any stored value but 0 counts as J2000.
 bool elements_are_j2000();
 
 // Mean obliquity of the ecliptic of the date, radians.

@@ -13,7 +13,6 @@ namespace zor {
 namespace {
 
 constexpr double one_day = 1.0;
-constexpr double one_hour_days = 0.041666666666666664;
 constexpr double per_minute_of_hour = 0.016666666666666666;  // 1/60
 
 // Which Sun and whether the observer's parallax: the variations and the
@@ -24,7 +23,7 @@ struct sun_choice {
 };
 
 sun_choice sun_by_switches() {
-    return {switch_block.simple_calculation != 0, switch_block.correct_parallax != 0};
+    return {switch_on(switch_block.simple_calculation), switch_on(switch_block.correct_parallax)};
 }
 
 constexpr sun_choice sun_standard_with_parallax = {false, true};
@@ -94,8 +93,8 @@ void variation(double jd, const orbit_element& element, gauss_vectors gauss, dou
 }  // namespace
 
 int16_t select_row_frame() {
-    if (switch_block.out_of_date != 0) return MOTION_FRAME_OF_DATE;
-    if (switch_block.out_j2000 != 0) return MOTION_FRAME_J2000;
+    if (switch_on(switch_block.out_of_date)) return MOTION_FRAME_OF_DATE;
+    if (switch_on(switch_block.out_j2000)) return MOTION_FRAME_J2000;
     return MOTION_FRAME_B1950;
 }
 
@@ -147,7 +146,7 @@ int16_t compute_variation_m_plus_one_degree(double jd, orbit_element element,
 int16_t compute_hourly_motion(double jd, orbit_element element, gauss_vectors gauss, double ra,
                               double dec, double longitude, double latitude, double height,
                               double* out1, double* out2) {
-    const double t = jd + one_hour_days;
+    const double t = jd + days_per_hour;
     const vector3 sun = sun_for(t, sun_by_switches(), longitude, latitude, height);
     const vector3 object = position_at(t, element, gauss, sun);
     // Referred to the equinox of jd, like the reference position: the motion

@@ -43,7 +43,7 @@ computed_point compute_ephemeris_point(double jd, gauss_vectors gauss) {
     const double latitude = environment_block.latitude;
     const double height = environment_block.height;
 
-    if (switch_block.optimum_time_auto != 0) {
+    if (switch_on(switch_block.optimum_time_auto)) {
         jd = compute_optimum_time(start_of_civil_date(jd), element, longitude, latitude);
     }
 
@@ -51,14 +51,14 @@ computed_point compute_ephemeris_point(double jd, gauss_vectors gauss) {
     point.jd = jd;
 
     sun_ecliptic ecliptic{};
-    if (switch_block.simple_calculation != 0) {
+    if (switch_on(switch_block.simple_calculation)) {
         compute_sun_simple(jd, &point.sun, &ecliptic);
     } else {
         compute_sun_position(jd, &point.sun, &ecliptic);
     }
     point.sun_distance = ecliptic.distance;
 
-    if (switch_block.correct_parallax != 0) {
+    if (switch_on(switch_block.correct_parallax)) {
         vector3 offset{};
         compute_observer_offset(longitude, latitude, height, jd, &offset);
         point.sun.x += offset.x;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "elements/orbit_element.h"
+#include "platform/control_bytes.h"
 #include "screen/char_output.h"
 #include "screen/keyboard.h"
 #include "screen/pager.h"
@@ -56,8 +57,6 @@ constexpr const char* error_title = "ZOR : System error";
 constexpr const char* other_key_help = "Select(SPACE/BS) : Go(CR) : Upper-Menu(ESC)";
 
 constexpr int header_status_column = 28;
-constexpr int carriage_return = 13;
-constexpr int escape = 27;
 
 constexpr std::array<const char*, 3> device_labels = {"Console", "Printer", "File   "};
 constexpr std::array<const char*, 4> time_system_labels = {"JST", "ET ", "UT ", "TT "};
@@ -199,10 +198,10 @@ int16_t show_message(const char* text) {
     ring_bell();
     put_string(text);
     attributes_off();
-    draw_key_help(6);
+    draw_key_help(HELP_BLANK);
     int key = get_key();
-    if (key == carriage_return) key = 'y';
-    else if (key == escape) key = 'n';
+    if (key == CARRIAGE_RETURN) key = 'y';
+    else if (key == ESCAPE) key = 'n';
     blank_message_line();
     return static_cast<int16_t>(key);
 }
@@ -214,8 +213,8 @@ int16_t ask_yes_no(const char* text) {
     attributes_off();
     int key = get_key();
     if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';
-    if (key == carriage_return) key = 'y';
-    else if (key == escape) key = 'n';
+    if (key == CARRIAGE_RETURN) key = 'y';
+    else if (key == ESCAPE) key = 'n';
     move_cursor(0, 1);
     reverse_on();
     put_spaces(screen_columns);

@@ -6,10 +6,13 @@
 #include <array>
 #include <cstdint>
 
+#include "screen/help_numbers.h"
+
 namespace zor {
 
-inline constexpr int header_title_count = 18;
-inline constexpr int key_help_count = 11;
+// Titles and key-help texts are numbered TITLE_* and HELP_* (help_numbers.h).
+inline constexpr int header_title_count = TITLE_COUNT;
+inline constexpr int key_help_count = HELP_COUNT;
 // Column where the key-help area of row 1 starts.
 inline constexpr int key_help_column = 28;
 
