@@ -1,5 +1,6 @@
 #include "forms/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@
 
 namespace zor {
 
-const std::array<const char*, header_title_count> header_titles = {
+constexpr std::array<const char*, header_title_count> header_titles = {
     "ZOR Ver1.3a Jorn/Pelis",      // 0 main menu
     "ZOR:Ephemeris",               // 1
     "Edit Orbital element",        // 2
@@ -36,7 +37,7 @@ const std::array<const char*, header_title_count> header_titles = {
     "Load orbital element",        // 17
 };
 
-const std::array<const char*, key_help_count> key_help_texts = {
+constexpr std::array<const char*, key_help_count> key_help_texts = {
     "Select(SPACE/BS) : Go(CR)",                       // 0 main menu
     "Select(SPACE/BS) : Go(CR) : Main-Menu(ESC)",      // 1 sub-menus
     "Select(UP/DOWN/SPACE/BS) : Go(CR) : Menu(ESC)",   // 2 choice fields
@@ -49,6 +50,10 @@ const std::array<const char*, key_help_count> key_help_texts = {
     "MORE: Line(CR) : Page(SPACE) : All(x) Q)uit",     // 9 pager
     "EDIT: >(=)value / min:max / <(=)value / regex",  // 10 search form
 };
+
+// A text left out would leave a null entry at the end of its table.
+static_assert(std::ranges::none_of(header_titles, [](const char* s) { return s == nullptr; }));
+static_assert(std::ranges::none_of(key_help_texts, [](const char* s) { return s == nullptr; }));
 
 namespace {
 

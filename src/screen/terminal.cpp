@@ -7,6 +7,7 @@
 #include "screen/keyboard.h"
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zor {
@@ -21,7 +22,7 @@ const char* cursor_left_sequence = "\b";
 // The cursor address is kept in terminfo form, which the library's tgoto
 // expands: line first, both counted from 1, two digits each (ESC [01;01H at
 // the top left, ESC [25;80H at column 79, row 24).
-const std::array<const char*, capability_count> builtin_capabilities = {
+constexpr std::array<const char*, capability_count> builtin_capabilities = {
     "\033[>1h",                      // ti
     "\033[>1l",                      // te
     "\033[K",                        // ce
@@ -51,6 +52,10 @@ const std::array<const char*, capability_count> builtin_capabilities = {
     "\033D",                         // kD
     "\033P",                         // kI
 };
+
+// A row left out would leave a null entry at the end, which the size alone
+// does not show.
+static_assert(std::ranges::none_of(builtin_capabilities, [](const char* s) { return s == nullptr; }));
 
 std::array<const char*, capability_count> capability_table = builtin_capabilities;
 

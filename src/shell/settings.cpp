@@ -109,6 +109,21 @@ constexpr std::array<double environment_block_t::*, environment_double_count> do
     &environment_block_t::metcalf_scale,      // 640
 };
 
+// Every entry of a member table is named and none twice: a row left out
+// would leave a null member where the size alone does not show it.
+template <typename Member, std::size_t N>
+constexpr bool members_named_once(const std::array<Member, N>& members) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (members[i] == nullptr) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (members[j] == members[i]) return false;
+    }
+    return true;
+}
+static_assert(members_named_once(switch_members));
+static_assert(members_named_once(name_members));
+static_assert(members_named_once(double_members));
+
 // A slot holding text, NUL and zeros behind it.
 constexpr name_slot make_name_slot(std::string_view text) {
     name_slot slot{};
