@@ -67,10 +67,6 @@ constexpr std::array<const char*, 3> device_labels = {"Console", "Printer", "Fil
 constexpr std::array<const char*, 4> time_system_labels = {"JST", "ET ", "UT ", "TT "};
 constexpr std::array<const char*, 2> target_labels = {" Comet   ", "Mi.Planet"};
 
-// The frame's draw_key_help serves the pager too, which sits a layer below
-// and so cannot call it by name.
-[[maybe_unused]] const bool pager_hook_installed = (pager_key_help = &draw_key_help, true);
-
 // The label of value in labels, or null for a value outside the table.
 template <std::size_t N>
 const char* label_of(const std::array<const char*, N>& labels, int value) {
@@ -151,6 +147,8 @@ const char* key_help_text(int n) {
     if (n < 0 || n >= key_help_count) return other_key_help;
     return key_help_texts[static_cast<std::size_t>(n)];
 }
+
+void install_frame_key_help() { pager_key_help = &draw_key_help; }
 
 int16_t put_spaces(int16_t n) {
     for (int16_t i = 0; i < n; ++i) put_char(' ');

@@ -25,6 +25,11 @@ extern const std::array<const char*, key_help_count> key_help_texts;
 // The key-help text of number n, the fallback for numbers outside the table.
 const char* key_help_text(int n);
 
+// Hands draw_key_help to the pager, which sits a layer below the frame and so
+// cannot call it by name; until then the pager leaves row 1 alone. Start-up
+// calls this once, right after the first init_terminal.
+void install_frame_key_help();
+
 // Writes n blanks at the cursor in the attributes that are on; nothing for
 // n of 0 or less. Returns 0.
 int16_t put_spaces(int16_t n);
