@@ -142,6 +142,20 @@ void carry_seconds(int16_t& whole, int16_t& minutes, double& seconds, double lim
     }
 }
 
+using angle_split = int16_t (*)(double angle, int16_t* whole, int16_t* minutes, double* seconds);
+
+// An angle split into hours or degrees, minutes and seconds, carried at
+// the minute, through format with (signed whole, minutes, seconds).
+void format_sexagesimal(char* out, std::size_t size, const char* format, double angle, angle_split split,
+                        double carry_limit) {
+    int16_t whole = 0;
+    int16_t minutes = 0;
+    double seconds = 0.0;
+    const int16_t sign = split(angle, &whole, &minutes, &seconds);
+    carry_seconds(whole, minutes, seconds, carry_limit);
+    std::snprintf(out, size, format, sign * whole, minutes, seconds);
+}
+
 // A negative angle of less than one degree shows "-0": the blank or '+'
 // just before the first digit becomes '-', unless that digit opens the text.
 void mark_negative_degrees(char* text) {
@@ -262,25 +276,13 @@ int16_t format_value(char* out, std::size_t size, const char* format, int16_t ty
             std::snprintf(out, size, format, hour, minute, whole_seconds(centisecond));
             return 1;
         }
-        case VT_HMS: {
-            int16_t hours = 0;
-            int16_t minutes = 0;
-            double seconds = 0.0;
-            const int16_t sign = radians_to_hms(x, &hours, &minutes, &seconds);
-            carry_seconds(hours, minutes, seconds, hms_carry_seconds);
-            std::snprintf(out, size, format, sign * hours, minutes, seconds);
+        case VT_HMS:
+            format_sexagesimal(out, size, format, x, radians_to_hms, hms_carry_seconds);
             return 1;
-        }
-        case VT_DMS: {
-            int16_t degrees = 0;
-            int16_t minutes = 0;
-            double seconds = 0.0;
-            const int16_t sign = radians_to_dms(x, &degrees, &minutes, &seconds);
-            carry_seconds(degrees, minutes, seconds, dms_carry_seconds);
-            std::snprintf(out, size, format, sign * degrees, minutes, seconds);
+        case VT_DMS:
+            format_sexagesimal(out, size, format, x, radians_to_dms, dms_carry_seconds);
             if (x < 0.0) mark_negative_degrees(out);
             return 1;
-        }
         default:
             return 0;
     }

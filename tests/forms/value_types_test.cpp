@@ -12,6 +12,7 @@
 
 #include "forms/value_types.h"
 #include "shell/settings.h"
+#include "support/saved_settings.h"
 
 namespace {
 
@@ -51,17 +52,7 @@ std::string format_double(const char* format, int16_t type, double value) {
 }
 
 class ValueTypes : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_switches_ = switch_block;
-        saved_environment_ = environment_block;
-    }
-    void TearDown() override {
-        switch_block = saved_switches_;
-        environment_block = saved_environment_;
-    }
-    switch_block_t saved_switches_{};
-    environment_block_t saved_environment_{};
+    zor::test::saved_settings saved_;
 };
 
 TEST(ScanNumberTriple, DatesTimesSignsAndMissingNumbers) {
