@@ -11,6 +11,7 @@
 #include "ephemeris/table_heading.h"
 #include "forms/frame.h"
 #include "platform/control_bytes.h"
+#include "screen/help_numbers.h"
 #include "screen/keyboard.h"
 #include "screen/pager.h"
 #include "screen/screen_output.h"
@@ -23,11 +24,8 @@ point_function ephemeris_point_source = compute_ephemeris_point;
 
 namespace {
 
-// Frame texts: the calculation's header title and key helps.
-constexpr int16_t calculation_title = 6;
-constexpr int16_t cancel_help = 5;
-constexpr int16_t any_key_help = 7;
-constexpr int16_t sub_menu_help = 1;
+constexpr int16_t calculation_title = TITLE_EPHEMERIS_CALC;
+constexpr int16_t cancel_help = HELP_CANCEL;
 
 // The first row of the report area.
 constexpr int report_top_row = 2;
@@ -149,12 +147,16 @@ int16_t run_ephemeris_calculation() {
     char count[48];
     std::snprintf(count, sizeof count, "Output %d ephemerides", rows);
     draw_header(calculation_title);
-    draw_key_help(any_key_help);
+    draw_key_help(HELP_HIT_ANY_KEY);
     ask_yes_no(count);
     if (copy_ok == 0) show_message(report_write_error_text);
-    draw_key_help(sub_menu_help);
+    draw_key_help(HELP_SUB_MENU);
     clear_to_eos(0, report_top_row);
     return 0;
+}
+
+uint16_t ephemeris_calculation_action(void*) {
+    return static_cast<uint16_t>(run_ephemeris_calculation());
 }
 
 }  // namespace zor

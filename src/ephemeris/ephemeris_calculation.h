@@ -33,4 +33,9 @@ inline constexpr int ephemeris_row_limit = 0x7FFFFFFE;
 // failed open.
 int16_t run_ephemeris_calculation();
 
+// run_ephemeris_calculation as a menu action (forms/menu.h, menu_action):
+// the argument is not used; returns 0, no result flags, so the menu draws
+// its items again.
+uint16_t ephemeris_calculation_action(void* argument);
+
 }  // namespace zor

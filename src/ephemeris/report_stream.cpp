@@ -8,7 +8,7 @@
 
 #include "forms/frame.h"
 #include "platform/printer.h"
-#include "platform/syscalls.h"
+#include "platform/file_service.h"
 #include "screen/char_output.h"
 #include "screen/terminal.h"
 
@@ -16,71 +16,9 @@ namespace zor {
 
 report_output* report_stream = console_stream;
 
-namespace {
-
-// Interim DOS text-mode writer (LF out as CR LF, a failure flag that stays),
-// with the interface of the platform's file-service writer that takes its
-// place.
-class report_text_writer {
-public:
-    bool open(const std::string& path, bool append) {
-        file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
-        failed_ = file_ == nullptr;
-        return !failed_;
-    }
-    void attach(int fd) { fd_ = fd; }
-    bool failed() const { return failed_; }
-    void put(std::string_view text) {
-        for (char c : text) {
-            if (c == '\n') emit('\r');
-            emit(c);
-        }
-    }
-    bool close() {
-        flush();
-        if (file_ != nullptr && std::fclose(file_) != 0) failed_ = true;
-        file_ = nullptr;
-        return !failed_;
-    }
-
-private:
-    void emit(char c) {
-        if (failed_) return;
-        buffer_ += c;
-        if (buffer_.size() >= 4096) flush();
-    }
-    void flush() {
-        if (failed_ || buffer_.empty()) {
-            buffer_.clear();
-            return;
-        }
-        if (file_ != nullptr) {
-            if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-                failed_ = true;
-        } else {
-            std::size_t done = 0;
-            while (done < buffer_.size()) {
-                const long n = system_calls.write(fd_, buffer_.data() + done, buffer_.size() - done);
-                if (n <= 0) {
-                    failed_ = true;
-                    break;
-                }
-                done += static_cast<std::size_t>(n);
-            }
-        }
-        buffer_.clear();
-    }
-    std::FILE* file_ = nullptr;
-    int fd_ = -1;
-    bool failed_ = false;
-    std::string buffer_;
-};
-
-}  // namespace
-
 struct report_output {
     int16_t device = REPORT_DEVICE_CONSOLE;
-    report_text_writer writer;
+    dos_text_writer writer;
     printer_connection printer;
 };
 
@@ -143,13 +81,13 @@ int16_t open_report_output(int16_t device, std::string_view file_name, int16_t f
         auto output = std::make_unique<report_output>();
         if (open_printer(&output->printer) == 0) return 0;
         output->device = device;
-        output->writer.attach(output->printer.fd);
+        output->writer.attach(output->printer.fd, false);
         *out = output.release();
         return 1;
     }
     if (device != REPORT_DEVICE_FILE) return 1;
     auto output = std::make_unique<report_output>();
-    if (!output->writer.open(std::string(file_name), file_mode == REPORT_FILE_APPEND)) return 0;
+    if (!output->writer.open(std::string(file_name), file_mode == REPORT_FILE_APPEND).ok()) return 0;
     output->device = device;
     *out = output.release();
     return 1;
@@ -172,7 +110,7 @@ bool report_output_failed(const report_output* output) {
 
 int16_t close_report_output(report_output* output) {
     if (output == nullptr) return 1;
-    bool ok = output->writer.close();
+    bool ok = output->writer.close().ok();
     if (output->device == REPORT_DEVICE_PRINTER && close_printer(&output->printer) == 0) ok = false;
     if (report_stream == output) report_stream = console_stream;
     delete output;

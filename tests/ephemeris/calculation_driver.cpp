@@ -25,6 +25,7 @@
 #include "elements/orbit_element.h"
 #include "ephemeris/ephemeris_calculation.h"
 #include "ephemeris/ephemeris_point.h"
+#include "forms/frame.h"
 #include "platform/console.h"
 #include "screen/char_output.h"
 #include "screen/keyboard.h"
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
     if (allocate_point_cache() != POINT_CACHE_OK) return 9;
     ephemeris_point_source = counting_point;
     if (init_terminal(std::getenv("TERM")) != 0) console_exit(9);
+    install_frame_key_help();
     hide_cursor();
     for (int i = 1; i < argc; ++i) {
         if (!run_word(argv[i])) {
