@@ -26,14 +26,10 @@ bool is_on(int16_t value) { return value != 0; }
 class block_printer {
 public:
     void print(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char buffer[report_buffer_size];
         va_list args;
         va_start(args, format);
-        const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+        text_ += report_vprintf(format, args);
         va_end(args);
-        if (n < 0) buffer[0] = '\0';
-        report_puts(buffer);
-        text_ += buffer;
     }
     int16_t lines() const { return screen_lines_of_text(text_); }
 

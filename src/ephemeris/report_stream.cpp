@@ -37,14 +37,19 @@ int16_t report_puts(const char* text) {
     return put_string(text);
 }
 
-int16_t report_printf(const char* format, ...) {
+std::string report_vprintf(const char* format, va_list args) {
     char buffer[report_buffer_size];
+    if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0) buffer[0] = '\0';
+    report_puts(buffer);
+    return buffer;
+}
+
+int16_t report_printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string text = report_vprintf(format, args);
     va_end(args);
-    if (written < 0) buffer[0] = '\0';
-    return report_puts(buffer);
+    return static_cast<int16_t>(text.size());
 }
 
 int report_putc(int c) {

@@ -6,7 +6,9 @@
 // drivers can scroll and page.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "shell/settings.h"
@@ -52,6 +54,9 @@ int16_t report_puts(const char* text);
 // Formats like printf into a 500-character buffer and hands the text to
 // report_puts; returns its count.
 int16_t report_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same with a va_list; returns the text printed.
+std::string report_vprintf(const char* format, va_list args);
 
 // One character to the screen and to the copy; returns c.
 int report_putc(int c);

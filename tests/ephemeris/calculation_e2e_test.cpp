@@ -174,22 +174,6 @@ TEST(EphemerisCalculation, FileCopyEqualsTheScreenAndIsAppendedTo) {
     ASSERT_TRUE(s.wait_exit());
 }
 
-TEST(EphemerisCalculation, PrinterNamedByTheEnvironmentGetsTheCopy) {
-    temp_dir dir;
-    const std::string path = dir.path() + "/printer.txt";
-    pty_session s(calc_options({{"ZOR_PRINTER", path}}));
-    ASSERT_TRUE(s.start(calc_driver(),
-                        join({comet, "sw:device=1", "sw:elements=0"}, join(range_words(3), {"run"}))));
-    ASSERT_TRUE(s.wait_for_text_at(1, 0, "Output 3 ephemerides")) << s.dump();
-    const std::vector<std::string> shown = screen_rows(s, 2, 6);
-    s.type("\r");
-    ASSERT_TRUE(logged(s, "points 4 device 1"));
-    ASSERT_TRUE(s.wait_exit());
-    bool crlf = false;
-    EXPECT_EQ(dos_lines(read_file(path), &crlf), shown);
-    EXPECT_TRUE(crlf);
-}
-
 // A print command in dir: a shell script with body.
 std::string fake_print_command(const temp_dir& dir, const std::string& body) {
     const std::string path = dir.path() + "/lpr";
@@ -198,21 +182,35 @@ std::string fake_print_command(const temp_dir& dir, const std::string& body) {
     return dir.path();
 }
 
-TEST(EphemerisCalculation, PrintCommandOnThePathReadsTheReport) {
+TEST(EphemerisCalculation, PrinterGetsTheCopy) {
     temp_dir dir;
-    const std::string out = dir.path() + "/printed.txt";
-    const std::string bin = fake_print_command(dir, "cat > '" + out + "'");
-    pty_session s(calc_options({{"PATH", "relative/dir:" + bin + ":/usr/bin:/bin"}}));
-    ASSERT_TRUE(s.start(calc_driver(),
-                        join({comet, "sw:device=1", "sw:elements=0"}, join(range_words(3), {"run"}))));
-    ASSERT_TRUE(s.wait_for_text_at(1, 0, "Output 3 ephemerides")) << s.dump();
-    const std::vector<std::string> shown = screen_rows(s, 2, 6);
-    s.type("\r");
-    ASSERT_TRUE(logged(s, "points 4 device 1"));
-    ASSERT_TRUE(s.wait_exit());
-    bool crlf = false;
-    EXPECT_EQ(dos_lines(read_file(out), &crlf), shown);
-    EXPECT_TRUE(crlf);
+    const std::string named = dir.path() + "/printer.txt";
+    const std::string printed = dir.path() + "/printed.txt";
+    const std::string bin = fake_print_command(dir, "cat > '" + printed + "'");
+    struct printer_case {
+        const char* name;
+        env_list env;
+        std::string out;
+    };
+    const printer_case cases[] = {
+        // ZOR_PRINTER names a file or device.
+        {"named", {{"ZOR_PRINTER", named}}, named},
+        // Else lpr on the absolute entries of PATH reads the report.
+        {"print command", {{"PATH", "relative/dir:" + bin + ":/usr/bin:/bin"}}, printed},
+    };
+    for (const printer_case& c : cases) {
+        pty_session s(calc_options(c.env));
+        ASSERT_TRUE(s.start(calc_driver(), join({comet, "sw:device=1", "sw:elements=0"},
+                                                join(range_words(3), {"run"}))));
+        ASSERT_TRUE(s.wait_for_text_at(1, 0, "Output 3 ephemerides")) << c.name << s.dump();
+        const std::vector<std::string> shown = screen_rows(s, 2, 6);
+        s.type("\r");
+        ASSERT_TRUE(logged(s, "points 4 device 1")) << c.name;
+        ASSERT_TRUE(s.wait_exit());
+        bool crlf = false;
+        EXPECT_EQ(dos_lines(read_file(c.out), &crlf), shown) << c.name;
+        EXPECT_TRUE(crlf) << c.name;
+    }
 }
 
 TEST(EphemerisCalculation, PrintCommandThatStopsReadingGivesAWriteError) {

@@ -12,6 +12,7 @@
 #include "astro/quantities.h"
 #include "ephemeris/ephemeris_row.h"
 #include "ephemeris/position_cells.h"
+#include "astro/astro_test_support.h"
 #include "report_capture.h"
 
 namespace zor {
@@ -22,29 +23,14 @@ using test::ReportCapture;
 constexpr double row_jd = 2461376.0;  // 2026 Dec 1, 12 h TT
 
 orbit_element minor_planet() {
-    orbit_element e = make_empty_element();
-    e.epoch = 2461365.5;
-    e.mean_anomaly = 231.5 * radians_per_degree;
-    e.arg_perihelion = 73.3 * radians_per_degree;
-    e.node = 80.2 * radians_per_degree;
-    e.inclination = 10.6 * radians_per_degree;
-    e.semi_major_axis = 2.766;
-    e.eccentricity = 0.0797;
+    orbit_element e = test::ceres_like_orbit();
     e.h2 = 3.3;
     e.slope_g = 0.12;
-    derive_minor_planet_elements(e);
     return e;
 }
 
 orbit_element comet() {
-    orbit_element e = make_empty_element();
-    e.perihelion_time = row_jd - 60.0;
-    e.perihelion_distance = 0.9;
-    e.eccentricity = 0.995;
-    e.arg_perihelion = 150.0 * radians_per_degree;
-    e.node = 40.0 * radians_per_degree;
-    e.inclination = 70.0 * radians_per_degree;
-    derive_comet_elements(e);
+    orbit_element e = test::near_parabolic_comet(row_jd - 60.0);
     apply_comet_defaults(e);
     return e;
 }
