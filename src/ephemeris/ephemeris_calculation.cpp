@@ -74,10 +74,19 @@ int print_rows(report_output* stream, run_layout& layout, int title_lines, gauss
     const bool iauc = is_on(switch_block.iauc_style);
     double jd = env.range_start;
     int i = 0;
+    // Past the cache's rows, a row's point is the next-step point of the row
+    // before: the same date (the dates are formed by the same additions), so
+    // it is not computed a second time.
+    computed_point carried{};
+    bool have_carried = false;
     while (inside_range(jd) && i < ephemeris_row_limit) {
-        const computed_point point = fetch_ephemeris_point(i, jd, gauss, ephemeris_point_source);
+        const computed_point point = have_carried && i >= point_cache_count
+                                         ? carried
+                                         : fetch_ephemeris_point(i, jd, gauss, ephemeris_point_source);
         const computed_point next =
             fetch_ephemeris_point(i + 1, jd + env.range_step, gauss, ephemeris_point_source);
+        carried = next;
+        have_carried = true;
         if (screen_lines - n - 1 < layout.current_row) scroll_report(layout, n);
         n = print_ephemeris_row(i, point, next, gauss, stream);
         // The last element-block lines leave once a row is taller than they
