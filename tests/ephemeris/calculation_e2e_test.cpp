@@ -435,5 +435,49 @@ TEST(EphemerisCalculation, PositionsOfRealObjectsAgreeWithAnIndependentComputati
     EXPECT_GE(compared, 30);
 }
 
+TEST(EphemerisCalculation, IaucRowsScrollUnderTheHeadingThatStays) {
+    // Even rows take two lines, odd rows one; the element block scrolls off
+    // first, then the rows scroll under the four heading lines.
+    pty_session s(calc_options());
+    ASSERT_TRUE(s.start(calc_driver(), join({comet, "sw:iauc=1", "sw:motion=1", "sw:tail=1",
+                                             "sw:stop=0"},
+                                            join(range_words(31), {"run"}))));
+    ASSERT_TRUE(s.wait_for_text_at(1, 0, "Output 31 ephemerides")) << s.dump();
+    EXPECT_EQ(s.text_at(2, 0, 15), "  2026/27(TT)  ") << s.dump();
+    EXPECT_EQ(s.text_at(3, 0, 4), "Tail") << s.dump();
+    EXPECT_EQ(s.text_at(4, 0, 10), "          ") << s.dump();
+    EXPECT_NE(s.row_text(4).find("h  m"), std::string::npos) << s.dump();
+    // The last row (row 30, even: two lines) ends on the last row above the
+    // pager line.
+    EXPECT_EQ(s.text_at(22, 0, 8), "Jan.  1 ") << s.dump();
+    EXPECT_EQ(s.text_at(21, 0, 8), "Dec. 31 ") << s.dump();
+    s.type("\r");
+    ASSERT_TRUE(s.wait_exit());
+}
+
+TEST(EphemerisCalculation, QibModeWritesTheQibFileAndShowsTheNormalBlock) {
+    temp_dir dir;
+    const std::string path = dir.path() + "/qib.dat";
+    pty_session s(calc_options());
+    ASSERT_TRUE(s.start(calc_driver(), join({comet, "sw:mode=1", "sw:device=2", "file:" + path},
+                                            join(range_words(2), {"run"}))));
+    ASSERT_TRUE(s.wait_for_text_at(1, 0, "Output 2 ephemerides")) << s.dump();
+    EXPECT_EQ(rstrip(s.row_text(2)), "Comet Data for QIB ver0.99") << s.dump();
+    s.type("\r");
+    ASSERT_TRUE(s.wait_exit());
+    bool crlf = false;
+    const std::vector<std::string> lines = dos_lines(read_file(path), &crlf);
+    EXPECT_TRUE(crlf);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "Comet Data for QIB ver0.99");
+    EXPECT_EQ(lines[1], "Calculated by ZOR ver1.3a");
+    EXPECT_EQ(lines[2], "Test comet  ()");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "Date          (TT)    R.A.   (2000)   Decl.     m1");
+    EXPECT_EQ(lines[5], "             h  m  s   h  m  s      o  '  \"");
+    EXPECT_EQ(lines[6].substr(0, 20), "2026 12/ 2 00 00 00 ");
+    EXPECT_EQ(lines[6].size(), 20u + 25 + 6);
+}
+
 }  // namespace
 }  // namespace zor::test
