@@ -41,9 +41,4 @@ void clear_element_buffer();
 // of 10 days. Returns 1.
 int16_t set_default_dates();
 
-// Action of the main menu's Quit item. With an unsaved element asks "NOT
-// SAVED ELEMENT !! Quit OK ? (y/n)" and stays (0x2800) unless the answer is
-// y, Y or CR; otherwise returns the quit code at once.
-uint16_t confirm_quit(void* unused);
-
 }  // namespace zor
