@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "astro/calendar.h"
 #include "astro/time_scales.h"
 #include "elements/orbit_element.h"
 #include "ephemeris/ephemeris_point.h"
 #include "forms/frame.h"
 #include "forms/menu.h"
+#include "forms/value_types.h"
 #include "platform/console.h"
 #include "screen/char_output.h"
 #include "screen/screen_output.h"
@@ -25,6 +25,10 @@ constexpr int16_t banner_column = 25;
 constexpr int16_t banner_row = 7;
 constexpr int16_t yes_no_key_help = 8;
 constexpr int normal_exit_status = 0;
+
+constexpr const char* default_first_date = "1992/01/01 19:00:00";
+constexpr const char* default_last_date = "1992/12/31 19:00:00";
+constexpr double default_step_days = 10.0;
 
 // The exit save: asked only when a block differs from its start-up copy.
 // A save that fails is told before the screen is given back; the file
@@ -107,20 +111,14 @@ void clear_element_buffer() {
 }
 
 int16_t set_default_dates() {
-    // Read as the date texts "1992/01/01 19:00:00" and "1992/12/31 19:00:00"
-    // in JST with the TT-UT rule in force.
+    // The texts are read in JST (set first) with the TT-UT rule in force.
     switch_block.time_system = 0;
-    const auto jst_date = [](int16_t year, int16_t month, int16_t day) {
-        const double ut = date_to_jd(year, month, day, 19, 0, 0) - 9.0 / 24.0;
-        const double tt_ut = switch_block.tt_ut_manual ? environment_block.tt_ut : lookup_delta_t(ut);
-        return ut + tt_ut;
-    };
-    environment_block.current_date = jst_date(1992, 1, 1);
+    parse_value(default_first_date, VT_DATETIME, &environment_block.current_date);
     environment_block.current_date_tt_ut = lookup_delta_t(environment_block.current_date);
-    environment_block.range_start = jst_date(1992, 1, 1);
+    parse_value(default_first_date, VT_DATETIME, &environment_block.range_start);
     environment_block.tt_ut = lookup_delta_t(environment_block.range_start);
-    environment_block.range_end = jst_date(1992, 12, 31);
-    environment_block.range_step = 10.0;
+    parse_value(default_last_date, VT_DATETIME, &environment_block.range_end);
+    environment_block.range_step = default_step_days;
     return 1;
 }
 
