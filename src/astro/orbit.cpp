@@ -11,12 +11,6 @@ namespace zor {
 
 namespace {
 
-// Fixed sine and cosine of the obliquity that turn P and Q to the equator.
-constexpr double sin_obliquity_b1950 = 0.39788118;
-constexpr double cos_obliquity_b1950 = 0.91743695;
-constexpr double sin_obliquity_j2000 = 0.39777715;
-constexpr double cos_obliquity_j2000 = 0.91748206;
-
 // Below this A the near-parabolic series of a hyperbola lose accuracy (relative
 // error of r about 1e-10 at A = -0.1, growing fast beyond).
 constexpr double hyperbolic_series_limit = -0.1;
@@ -24,7 +18,7 @@ constexpr double hyperbolic_series_limit = -0.1;
 }  // namespace
 
 double solver_tolerance() {
-    return switch_block.simple_calculation != 0 ? kepler_tolerance_simple : kepler_tolerance;
+    return switch_on(switch_block.simple_calculation) ? kepler_tolerance_simple : kepler_tolerance;
 }
 
 void compute_gauss_vectors(const orbit_element& element, gauss_vectors* out) {
