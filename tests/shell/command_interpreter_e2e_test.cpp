@@ -83,9 +83,24 @@ TEST(CommandInterpreterEndToEnd, BangStartsTheShellFromALongDirectoryAndComesBac
     // Raw mode again: one key moves the menu cursor without Enter.
     s.press(" ");
     ASSERT_TRUE(s.wait_until([&] { return s.attributes_at(6, 3).underline; })) << s.dump();
+
+    // The shell's "cd /" did not move the program: a changed setting is
+    // saved as ./ZOR.SYS in the long directory it started in.
+    s.press("s");
+    ASSERT_TRUE(s.wait_for_text("ZOR : System control")) << s.dump();
+    s.press(" ");
+    ASSERT_TRUE(s.wait_until([&] { return s.attributes_at(5, 46).reverse; })) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text_at(6, 5, "* Time system")) << s.dump();
+    s.press("\x1b");
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
     s.press("q");
+    ASSERT_TRUE(s.wait_for_text("Save environment ? (y/n)")) << s.dump();
+    s.press("y");
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(s.exit_code(), 0);
+    EXPECT_EQ(s.read_file(o.start_in + "/ZOR.SYS").value_or("").size(), 748u);
+    EXPECT_FALSE(s.read_file("ZOR.SYS").has_value());
 }
 
 TEST(CommandInterpreterEndToEnd, NoShellAnywhereSaysShellNotFound) {
