@@ -197,7 +197,7 @@ void draw_sheet_text(const sheet_text& text) {
     }
 }
 
-sheet_text format_comet_sheet(int16_t record, const orbit_element& element,
+sheet_text format_comet_sheet(int32_t record, const orbit_element& element,
                               const element_extra& extra) {
     const derived_values d = derive(element);
     const double e = element.eccentricity;
@@ -279,7 +279,7 @@ sheet_text format_comet_sheet(int16_t record, const orbit_element& element,
     return t;
 }
 
-sheet_text format_minor_planet_sheet(int16_t record, const orbit_element& element,
+sheet_text format_minor_planet_sheet(int32_t record, const orbit_element& element,
                                      const element_extra& extra) {
     const derived_values d = derive(element);
     const double e = element.eccentricity;
@@ -349,7 +349,7 @@ sheet_text format_minor_planet_sheet(int16_t record, const orbit_element& elemen
     return t;
 }
 
-int16_t show_comet_sheet(int16_t record, int16_t /*record_length*/, orbit_element element,
+int16_t show_comet_sheet(int32_t record, int16_t /*record_length*/, orbit_element element,
                          element_extra extra) {
     const sheet_text text = format_comet_sheet(record, element, extra);
     clear_to_eos(0, 2);
@@ -357,7 +357,7 @@ int16_t show_comet_sheet(int16_t record, int16_t /*record_length*/, orbit_elemen
     return 0;
 }
 
-int16_t show_minor_planet_sheet(int16_t record, int16_t /*record_length*/, orbit_element element,
+int16_t show_minor_planet_sheet(int32_t record, int16_t /*record_length*/, orbit_element element,
                                 element_extra extra) {
     const sheet_text text = format_minor_planet_sheet(record, element, extra);
     clear_to_eos(0, 2);

@@ -48,9 +48,9 @@ void print_labelled_value(const char* label, const char* format, ...)
 // element_equinox). Values without a finite meaning (1/a when q is 0, T of a
 // minor planet whose n is 0 and the node dates that hang on it, a node
 // distance whose denominator is 0) show "   -".
-sheet_text format_comet_sheet(int16_t record, const orbit_element& element,
+sheet_text format_comet_sheet(int32_t record, const orbit_element& element,
                               const element_extra& extra);
-sheet_text format_minor_planet_sheet(int16_t record, const orbit_element& element,
+sheet_text format_minor_planet_sheet(int32_t record, const orbit_element& element,
                                      const element_extra& extra);
 
 // The screen lines of a sheet text: the pieces joined and split at their
@@ -63,9 +63,9 @@ void draw_sheet_text(const sheet_text& text);
 
 // The show callbacks: clear the screen from row 2 and draw the sheet.
 // Return 0; record_length is not used.
-int16_t show_comet_sheet(int16_t record, int16_t record_length, orbit_element element,
+int16_t show_comet_sheet(int32_t record, int16_t record_length, orbit_element element,
                          element_extra extra);
-int16_t show_minor_planet_sheet(int16_t record, int16_t record_length, orbit_element element,
+int16_t show_minor_planet_sheet(int32_t record, int16_t record_length, orbit_element element,
                                 element_extra extra);
 
 }  // namespace zor
