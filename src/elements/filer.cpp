@@ -92,22 +92,6 @@ bool append_record(element_stream& file, int16_t length, int32_t last) {
     return false;
 }
 
-// The rewrite of the record just read, with its mark, in place.
-int16_t mark_record(element_file& file, int32_t record, int16_t length, char mark,
-                    const char* refusal) {
-    if (set_deletion_mark(length, mark) != 0) {
-        show_message(refusal);
-        return 0;
-    }
-    const long long offset = static_cast<long long>(record) * length;
-    if (!write_element_bytes(file, offset, record_buffer.data(), static_cast<std::size_t>(length)) ||
-        !flush_element_file(file)) {
-        show_message("Delete error !!");
-        return 0;
-    }
-    return 1;
-}
-
 // The column of the deletion mark of a record of length, -1 for a layout
 // without one.
 int mark_column(int16_t length) {
@@ -115,6 +99,29 @@ int mark_column(int16_t length) {
     if (length == 162) return 116;
     if (length == MINOR_PLANET_WORK_LENGTH) return 104;
     return -1;
+}
+
+// The rewrite of the record just read, with its mark, in place.
+int16_t mark_record(element_file& file, int32_t record, int16_t length, char mark,
+                    const char* refusal) {
+    const int column = mark_column(length);
+    const char old_mark = column >= 0 ? record_buffer[static_cast<std::size_t>(column)] : ' ';
+    if (set_deletion_mark(length, mark) != 0) {
+        show_message(refusal);
+        return 0;
+    }
+    const long long offset = static_cast<long long>(record) * length;
+    if (!write_element_bytes(file, offset, record_buffer.data(), static_cast<std::size_t>(length)) ||
+        !flush_element_file(file)) {
+        // The record may now hold the new mark although the write was not
+        // confirmed: the old one goes back, so the file says what the
+        // message says.
+        write_element_bytes(file, offset + column, &old_mark, 1);
+        flush_element_file(file);
+        show_message("Delete error !!");
+        return 0;
+    }
+    return 1;
 }
 
 // A file of whole records, with at most one final Ctrl-Z, asked quietly.
