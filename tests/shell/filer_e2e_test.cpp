@@ -1,0 +1,256 @@
+// The filer and the library search on the real program: loading, saving,
+// deleting, un-deleting and packing records of a comet work file, the end
+// and top messages of a browse, and the element sheets of a library.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "shell/settings.h"
+#include "support/zor_session.h"
+
+namespace zor::test {
+namespace {
+
+constexpr int length = 257;
+
+std::string fixture(const std::string& name) {
+    return std::string(ZOR_TEST_DATA_DIR) + "/elements/" + name;
+}
+
+// Settings naming work.dat as the comet work file and comet.dat as the
+// comet library, with the scan direction given.
+std::string settings(int16_t scan_direction = 0) {
+    environment_block_t environment = default_environment_block();
+    switch_block_t switches = default_switch_block();
+    set_name_slot_text(environment.comet_file, "work.dat");
+    set_name_slot_text(environment.lib_comet_file, "comet.dat");
+    switches.target = 0;
+    switches.scan_direction = scan_direction;
+    const settings_image image = encode_settings(environment, switches);
+    return std::string(image.begin(), image.end());
+}
+
+struct filer_session {
+    explicit filer_session(int16_t scan_direction = 0, zor_options options = {}) : s(options) {
+        ok = s.write_file("ZOR.SYS", settings(scan_direction)) &&
+             s.copy_in(fixture("comet_work.dat"), "work.dat") &&
+             s.copy_in(fixture("comet_library.dat"), "comet.dat");
+        work = s.read_file("work.dat").value_or("");
+        ok = ok && s.start() && s.wait_for_text("Q/Quit");
+        s.wait_quiet();
+    }
+    // Opens the filer from the main menu.
+    bool open_filer() {
+        s.type("f");
+        return s.wait_for_text("Pack   Orbit file");
+    }
+    std::string record(const std::string& bytes, int i) const {
+        return bytes.substr(static_cast<std::size_t>(i) * length, length);
+    }
+    zor_session s;
+    std::string work;
+    bool ok = false;
+};
+
+bool on_screen(const zor_session& s, const std::string& text) {
+    return s.screen_text().find(text) != std::string::npos;
+}
+
+// Types one key and waits until the screen no longer shows what it showed:
+// the browser drops keys typed ahead of a shown record.
+void type_one(zor_session& s, const std::string& key) {
+    s.wait_quiet();
+    s.type(key);
+    s.wait_quiet();
+}
+
+bool shows_record(zor_session& s, int number) {
+    const std::string want = "          Rec.No:" + std::to_string(number);
+    return s.wait_until([&] { return s.text_at(4, 0, static_cast<int>(want.size()) + 1) == want + " "; });
+}
+
+TEST(FilerEndToEnd, PackKeepsRecordsZeroTwoAndFour) {
+    filer_session f;
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    ASSERT_TRUE(f.open_filer()) << f.s.dump();
+    f.s.type("p");
+    ASSERT_TRUE(f.s.wait_for_text("Pack file.Sure ?(y/n)")) << f.s.dump();
+    f.s.type("y");
+    // A pack that has begun ends the filer menu.
+    ASSERT_TRUE(f.s.wait_until([&] { return !on_screen(f.s, "Pack   Orbit file"); })) << f.s.dump();
+    const std::string want = f.record(f.work, 0) + f.record(f.work, 2) + f.record(f.work, 4);
+    EXPECT_TRUE(f.s.wait_until([&] { return f.s.read_file("work.dat").value_or("") == want; }))
+        << f.s.read_file("work.dat").value_or("");
+}
+
+TEST(FilerEndToEnd, CapitalNCancelsThePack) {
+    filer_session f;
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    ASSERT_TRUE(f.open_filer()) << f.s.dump();
+    f.s.type("p");
+    ASSERT_TRUE(f.s.wait_for_text("Pack file.Sure ?(y/n)")) << f.s.dump();
+    f.s.type("N");
+    f.s.wait_quiet();
+    EXPECT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
+    EXPECT_EQ(f.s.read_file("work.dat").value_or(""), f.work);
+}
+
+TEST(FilerEndToEnd, DeleteThenUndelete) {
+    filer_session f;
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    ASSERT_TRUE(f.open_filer()) << f.s.dump();
+    f.s.type("d");
+    ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();  // the first active record
+    EXPECT_NE(f.s.row_text(0).find("Delete File records"), std::string::npos) << f.s.dump();
+    f.s.type("n");
+    ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();  // record 1 is deleted: passed over
+    f.s.type("\r");
+    ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
+    std::string after = f.s.read_file("work.dat").value_or("");
+    ASSERT_EQ(after.size(), f.work.size());
+    EXPECT_EQ(after[2 * length + 160], '*');
+
+    f.s.type("u");
+    ASSERT_TRUE(shows_record(f.s, 2)) << f.s.dump();  // the first deleted record
+    f.s.type("\r");
+    ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
+    after = f.s.read_file("work.dat").value_or("");
+    EXPECT_EQ(after[1 * length + 160], ' ');
+    EXPECT_EQ(after[2 * length + 160], '*');
+    EXPECT_EQ(after[3 * length + 160], '*');
+}
+
+TEST(FilerEndToEnd, LoadThenSaveAppendsTheRecord) {
+    filer_session f;
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    ASSERT_TRUE(f.open_filer()) << f.s.dump();
+    f.s.type("l");
+    ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();
+    f.s.type("n");
+    ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();
+    f.s.type("\r");  // loads Tempel 1
+    ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
+    f.s.type("s");
+    ASSERT_TRUE(f.s.wait_for_text("work.dat")) << f.s.dump();
+    f.s.type("\r");
+    ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
+    f.s.wait_quiet();
+    const std::string after = f.s.read_file("work.dat").value_or("");
+    ASSERT_EQ(after.size(), 6u * length) << f.s.dump();
+    EXPECT_EQ(after.substr(0, 5 * length), f.work);
+    EXPECT_EQ(after.substr(5 * length + 132, 8), "Tempel 1");
+
+    // A second save asks first; 'n' appends nothing.
+    f.s.type("s");
+    // The key help of the message line covers the message from column 28.
+    ASSERT_TRUE(f.s.wait_for_text("Already saved.Append more?(y")) << f.s.dump();
+    f.s.type("n");
+    f.s.wait_quiet();
+    EXPECT_EQ(f.s.read_file("work.dat").value_or("").size(), 6u * length);
+}
+
+TEST(FilerEndToEnd, EndAndTopOfFile) {
+    filer_session f;
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    ASSERT_TRUE(f.open_filer()) << f.s.dump();
+    f.s.type("l");
+    ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();
+    f.s.type("n");
+    ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();
+    f.s.type("N");  // upper case acts as lower
+    ASSERT_TRUE(shows_record(f.s, 5)) << f.s.dump();
+    f.s.type("n");
+    ASSERT_TRUE(f.s.wait_for_text("Exceed end of file")) << f.s.dump();
+    f.s.type("n");  // any key but ESC shows the last record again
+    ASSERT_TRUE(f.s.wait_until([&] { return !on_screen(f.s, "Exceed end of file"); })) << f.s.dump();
+    ASSERT_TRUE(shows_record(f.s, 5)) << f.s.dump();
+    type_one(f.s, "p");
+    ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();
+    type_one(f.s, "p");
+    ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();
+    type_one(f.s, "p");
+    ASSERT_TRUE(f.s.wait_for_text("Exceed top of file")) << f.s.dump();
+    f.s.type("x");
+    ASSERT_TRUE(f.s.wait_until([&] { return !on_screen(f.s, "Exceed top of file"); })) << f.s.dump();
+    f.s.wait_quiet();
+    ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();
+    const int bells = f.s.bell_count();
+    f.s.type("\x05");  // KEY_UP rings the bell, the record stays
+    ASSERT_TRUE(f.s.wait_until([&] { return f.s.bell_count() > bells; })) << f.s.dump();
+    EXPECT_TRUE(shows_record(f.s, 1));
+    f.s.type("\x1b");
+    ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
+    EXPECT_EQ(f.s.read_file("work.dat").value_or(""), f.work);
+}
+
+TEST(FilerEndToEnd, BackwardLoadStartsAtTheLastRecord) {
+    filer_session f(1);
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    ASSERT_TRUE(f.open_filer()) << f.s.dump();
+    f.s.type("l");
+    ASSERT_TRUE(shows_record(f.s, 5)) << f.s.dump();
+    f.s.type("p");
+    ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();
+    f.s.type("\x1b");
+    ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
+}
+
+TEST(FilerEndToEnd, BackwardLoadOfABadLengthEndsTheBrowse) {
+    filer_session f(1);
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    ASSERT_TRUE(f.s.write_file("work.dat", f.work + "xy"));
+    ASSERT_TRUE(f.open_filer()) << f.s.dump();
+    f.s.type("l");
+    ASSERT_TRUE(f.s.wait_for_text("BAD file length !!")) << f.s.dump();
+    f.s.type(" ");
+    // The browse ends with a file error, which ends the filer menu too,
+    // instead of an endless "Exceed top of file".
+    ASSERT_TRUE(f.s.wait_until([&] { return !on_screen(f.s, "Pack   Orbit file"); })) << f.s.dump();
+    f.s.wait_quiet();
+    EXPECT_FALSE(on_screen(f.s, "Exceed top of file")) << f.s.dump();
+    EXPECT_TRUE(on_screen(f.s, "F/Filer")) << f.s.dump();
+}
+
+TEST(LibrarySearchEndToEnd, SheetsOfTheLibraryInFileOrder) {
+    filer_session f(0, zor_options{.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}});
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    zor_session& s = f.s;
+    s.type("l");
+    ASSERT_TRUE(s.wait_for_text("Back to Main Menu")) << s.dump();
+    s.type("s");
+    ASSERT_TRUE(s.wait_for_text("[Note]")) << s.dump();
+    EXPECT_NE(s.row_text(0).find("ZOR : Library search"), std::string::npos) << s.dump();
+    EXPECT_EQ(s.text_at(2, 0, 11), "Rec.No:   1");
+    EXPECT_EQ(s.text_at(3, 0, 6), "Halley");
+    const std::pair<int, std::string> rows[] = {
+        {4, "Perihelion time                    (T): 1986 Feb.  5.89532 TT"},
+        {5, "Perihelion distance                (q):   0.5859781 AU           Px="},
+        {6, "Eccentricity                       (e):   0.9671429              Py="},
+        // P from a^1.5 of the library record's q and e
+        {7, "Revolution period                  (P):  75.31 years             Pz="},
+        {8, "Argument of perihelion         (Peri.): 111.33249                Qx="},
+        {16, "Longitude of perihelion            (L): 306.13"},
+        {17, "Latitude of perihelion             (B): +16.49"},
+        // A library record carries the magnitude defaults.
+        {20, "Magnitude parameters                H1:10.00  K1:10.00  H2:15.00  K2: 5.00"},
+        {21, "Number of observations:1234  Arc:1990-2020"},
+    };
+    for (const auto& [row, want] : rows) {
+        EXPECT_EQ(s.text_at(row, 0, static_cast<int>(want.size())), want) << s.dump();
+    }
+    for (int i = 2; i <= 5; ++i) {
+        type_one(s, "n");
+        ASSERT_TRUE(s.wait_for_text("Rec.No:   " + std::to_string(i))) << s.dump();
+    }
+    EXPECT_EQ(s.text_at(3, 0, 10), "ヒャクタケ") << s.dump();
+    EXPECT_EQ(s.text_at(12, 40, 15), "2123.8330258 AU") << s.dump();
+    type_one(s, "\r");  // no action in a library search: steps on
+    ASSERT_TRUE(s.wait_for_text("Rec.No:   6")) << s.dump();
+    EXPECT_EQ(s.text_at(3, 0, 7), "NEOWISE");
+    s.type("\x1b");
+    ASSERT_TRUE(s.wait_for_text("Back to Main Menu")) << s.dump();
+}
+
+}  // namespace
+}  // namespace zor::test
