@@ -1,5 +1,6 @@
 #include "elements/element_sheets.h"
 
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -107,6 +108,23 @@ void append_node_passage(sheet_text& text, const char* label, const node_passage
 void append_node_passages(sheet_text& text, const node_passages& n) {
     append_node_passage(text, "Ascending node                  (date): ", n.ascending);
     append_node_passage(text, "Descending node                 (date): ", n.descending);
+}
+
+// The rows of the three orientation angles in degrees, each followed by a
+// component of the P and Q column under its label.
+void append_orientation(sheet_text& text, const orbit_element& element,
+                        const std::array<const char*, 3>& labels,
+                        const std::array<double, 3>& components) {
+    const std::array<const char*, 3> names = {
+        "Argument of perihelion         (Peri.): ",
+        "Longitude of the ascending node (Node): ",
+        "Inclination                    (Incl.): ",
+    };
+    const std::array<double, 3> angles = {element.arg_perihelion, element.node, element.inclination};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        append_labelled_value(text, names[i], "%9.5lf", angles[i] * degrees_per_radian);
+        append_labelled_value(text, labels[i], vector_format, components[i]);
+    }
 }
 
 void append_equinox_line(sheet_text& text, const char* indent) {
@@ -227,15 +245,8 @@ sheet_text format_comet_sheet(int32_t record, const orbit_element& element,
         append_labelled_value(t, "Revolution period                  (P): ", "%s", "   -  ");
     }
     append_labelled_value(t, " years             Pz=", vector_format, d.pq.pz);
-    append_labelled_value(t, "Argument of perihelion         (Peri.): ", "%9.5lf",
-                          element.arg_perihelion * degrees_per_radian);
-    append_labelled_value(t, "                Qx=", vector_format, d.pq.qx);
-    append_labelled_value(t, "Longitude of the ascending node (Node): ", "%9.5lf",
-                          element.node * degrees_per_radian);
-    append_labelled_value(t, "                Qy=", vector_format, d.pq.qy);
-    append_labelled_value(t, "Inclination                    (Incl.): ", "%9.5lf",
-                          element.inclination * degrees_per_radian);
-    append_labelled_value(t, "                Qz=", vector_format, d.pq.qz);
+    append_orientation(t, element, {"                Qx=", "                Qy=", "                Qz="},
+                       {d.pq.qx, d.pq.qy, d.pq.qz});
 
     if (element.epoch == 0.0) {
         append_labelled_value(t, "Osculation epoch               (Epoch): ", "%s", dash_line);
@@ -311,15 +322,8 @@ sheet_text format_minor_planet_sheet(int32_t record, const orbit_element& elemen
     append_labelled_value(t, "Mean anomaly                       (M): ", "%9.5lf",
                           element.mean_anomaly * degrees_per_radian);
     append_labelled_value(t, "                Py=", vector_format, d.pq.py);
-    append_labelled_value(t, "Argument of perihelion         (Peri.): ", "%9.5lf",
-                          element.arg_perihelion * degrees_per_radian);
-    append_labelled_value(t, "                Pz=", vector_format, d.pq.pz);
-    append_labelled_value(t, "Longitude of the ascending node (Node): ", "%9.5lf",
-                          element.node * degrees_per_radian);
-    append_labelled_value(t, "                Qx=", vector_format, d.pq.qx);
-    append_labelled_value(t, "Inclination                    (Incl.): ", "%9.5lf",
-                          element.inclination * degrees_per_radian);
-    append_labelled_value(t, "                Qy=", vector_format, d.pq.qy);
+    append_orientation(t, element, {"                Pz=", "                Qx=", "                Qy="},
+                       {d.pq.pz, d.pq.qx, d.pq.qy});
     append_labelled_value(t, "Eccentricity                       (e): ", "%11.7lf", e);
     append_labelled_value(t, "              Qz=", vector_format, d.pq.qz);
     append_labelled_value(t, "Mean daily motion                  (n): ", "%12.8lf\n",
@@ -349,20 +353,24 @@ sheet_text format_minor_planet_sheet(int32_t record, const orbit_element& elemen
     return t;
 }
 
-int16_t show_comet_sheet(int32_t record, int16_t /*record_length*/, orbit_element element,
-                         element_extra extra) {
-    const sheet_text text = format_comet_sheet(record, element, extra);
+namespace {
+
+int16_t show_sheet(const sheet_text& text) {
     clear_to_eos(0, 2);
     draw_sheet_text(text);
     return 0;
 }
 
+}  // namespace
+
+int16_t show_comet_sheet(int32_t record, int16_t /*record_length*/, orbit_element element,
+                         element_extra extra) {
+    return show_sheet(format_comet_sheet(record, element, extra));
+}
+
 int16_t show_minor_planet_sheet(int32_t record, int16_t /*record_length*/, orbit_element element,
                                 element_extra extra) {
-    const sheet_text text = format_minor_planet_sheet(record, element, extra);
-    clear_to_eos(0, 2);
-    draw_sheet_text(text);
-    return 0;
+    return show_sheet(format_minor_planet_sheet(record, element, extra));
 }
 
 }  // namespace zor

@@ -31,28 +31,6 @@ std::string settings(int16_t scan_direction = 0) {
     return std::string(image.begin(), image.end());
 }
 
-struct filer_session {
-    explicit filer_session(int16_t scan_direction = 0, zor_options options = {}) : s(options) {
-        ok = s.write_file("ZOR.SYS", settings(scan_direction)) &&
-             s.copy_in(fixture("comet_work.dat"), "work.dat") &&
-             s.copy_in(fixture("comet_library.dat"), "comet.dat");
-        work = s.read_file("work.dat").value_or("");
-        ok = ok && s.start() && s.wait_for_text("Q/Quit");
-        s.wait_quiet();
-    }
-    // Opens the filer from the main menu.
-    bool open_filer() {
-        s.type("f");
-        return s.wait_for_text("Pack   Orbit file");
-    }
-    std::string record(const std::string& bytes, int i) const {
-        return bytes.substr(static_cast<std::size_t>(i) * length, length);
-    }
-    zor_session s;
-    std::string work;
-    bool ok = false;
-};
-
 bool on_screen(const zor_session& s, const std::string& text) {
     return s.screen_text().find(text) != std::string::npos;
 }
@@ -65,6 +43,30 @@ void type_one(zor_session& s, const std::string& key) {
     s.wait_quiet();
 }
 
+struct filer_session {
+    explicit filer_session(int16_t scan_direction = 0, zor_options options = {}) : s(options) {
+        ok = s.write_file("ZOR.SYS", settings(scan_direction)) &&
+             s.copy_in(fixture("comet_work.dat"), "work.dat") &&
+             s.copy_in(fixture("comet_library.dat"), "comet.dat");
+        work = s.read_file("work.dat").value_or("");
+        ok = ok && s.start() && s.wait_for_text("Q/Quit");
+        s.wait_quiet();
+    }
+    // Opens the filer from the main menu.
+    bool open_filer() {
+        type_one(s, "f");
+        const bool shown = s.wait_for_text("B/Back to Main Menu");
+        s.wait_quiet();
+        return shown;
+    }
+    std::string record(const std::string& bytes, int i) const {
+        return bytes.substr(static_cast<std::size_t>(i) * length, length);
+    }
+    zor_session s;
+    std::string work;
+    bool ok = false;
+};
+
 bool shows_record(zor_session& s, int number) {
     const std::string want = "          Rec.No:" + std::to_string(number);
     return s.wait_until([&] { return s.text_at(4, 0, static_cast<int>(want.size()) + 1) == want + " "; });
@@ -74,9 +76,9 @@ TEST(FilerEndToEnd, PackKeepsRecordsZeroTwoAndFour) {
     filer_session f;
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    f.s.type("p");
+    type_one(f.s, "p");
     ASSERT_TRUE(f.s.wait_for_text("Pack file.Sure ?(y/n)")) << f.s.dump();
-    f.s.type("y");
+    type_one(f.s, "y");
     // A pack that has begun ends the filer menu.
     ASSERT_TRUE(f.s.wait_until([&] { return !on_screen(f.s, "Pack   Orbit file"); })) << f.s.dump();
     const std::string want = f.record(f.work, 0) + f.record(f.work, 2) + f.record(f.work, 4);
@@ -88,9 +90,9 @@ TEST(FilerEndToEnd, CapitalNCancelsThePack) {
     filer_session f;
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    f.s.type("p");
+    type_one(f.s, "p");
     ASSERT_TRUE(f.s.wait_for_text("Pack file.Sure ?(y/n)")) << f.s.dump();
-    f.s.type("N");
+    type_one(f.s, "N");
     f.s.wait_quiet();
     EXPECT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
     EXPECT_EQ(f.s.read_file("work.dat").value_or(""), f.work);
@@ -100,20 +102,20 @@ TEST(FilerEndToEnd, DeleteThenUndelete) {
     filer_session f;
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    f.s.type("d");
+    type_one(f.s, "d");
     ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();  // the first active record
     EXPECT_NE(f.s.row_text(0).find("Delete File records"), std::string::npos) << f.s.dump();
-    f.s.type("n");
+    type_one(f.s, "n");
     ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();  // record 1 is deleted: passed over
-    f.s.type("\r");
+    type_one(f.s, "\r");
     ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
     std::string after = f.s.read_file("work.dat").value_or("");
     ASSERT_EQ(after.size(), f.work.size());
     EXPECT_EQ(after[2 * length + 160], '*');
 
-    f.s.type("u");
+    type_one(f.s, "u");
     ASSERT_TRUE(shows_record(f.s, 2)) << f.s.dump();  // the first deleted record
-    f.s.type("\r");
+    type_one(f.s, "\r");
     ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
     after = f.s.read_file("work.dat").value_or("");
     EXPECT_EQ(after[1 * length + 160], ' ');
@@ -125,15 +127,15 @@ TEST(FilerEndToEnd, LoadThenSaveAppendsTheRecord) {
     filer_session f;
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    f.s.type("l");
+    type_one(f.s, "l");
     ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();
-    f.s.type("n");
+    type_one(f.s, "n");
     ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();
-    f.s.type("\r");  // loads Tempel 1
+    type_one(f.s, "\r");  // loads Tempel 1
     ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
-    f.s.type("s");
+    type_one(f.s, "s");
     ASSERT_TRUE(f.s.wait_for_text("work.dat")) << f.s.dump();
-    f.s.type("\r");
+    type_one(f.s, "\r");
     ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
     f.s.wait_quiet();
     const std::string after = f.s.read_file("work.dat").value_or("");
@@ -142,10 +144,10 @@ TEST(FilerEndToEnd, LoadThenSaveAppendsTheRecord) {
     EXPECT_EQ(after.substr(5 * length + 132, 8), "Tempel 1");
 
     // A second save asks first; 'n' appends nothing.
-    f.s.type("s");
+    type_one(f.s, "s");
     // The key help of the message line covers the message from column 28.
     ASSERT_TRUE(f.s.wait_for_text("Already saved.Append more?(y")) << f.s.dump();
-    f.s.type("n");
+    type_one(f.s, "n");
     f.s.wait_quiet();
     EXPECT_EQ(f.s.read_file("work.dat").value_or("").size(), 6u * length);
 }
@@ -154,15 +156,15 @@ TEST(FilerEndToEnd, EndAndTopOfFile) {
     filer_session f;
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    f.s.type("l");
+    type_one(f.s, "l");
     ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();
-    f.s.type("n");
+    type_one(f.s, "n");
     ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();
-    f.s.type("N");  // upper case acts as lower
+    type_one(f.s, "N");  // upper case acts as lower
     ASSERT_TRUE(shows_record(f.s, 5)) << f.s.dump();
-    f.s.type("n");
+    type_one(f.s, "n");
     ASSERT_TRUE(f.s.wait_for_text("Exceed end of file")) << f.s.dump();
-    f.s.type("n");  // any key but ESC shows the last record again
+    type_one(f.s, "n");  // any key but ESC shows the last record again
     ASSERT_TRUE(f.s.wait_until([&] { return !on_screen(f.s, "Exceed end of file"); })) << f.s.dump();
     ASSERT_TRUE(shows_record(f.s, 5)) << f.s.dump();
     type_one(f.s, "p");
@@ -171,15 +173,15 @@ TEST(FilerEndToEnd, EndAndTopOfFile) {
     ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();
     type_one(f.s, "p");
     ASSERT_TRUE(f.s.wait_for_text("Exceed top of file")) << f.s.dump();
-    f.s.type("x");
+    type_one(f.s, "x");
     ASSERT_TRUE(f.s.wait_until([&] { return !on_screen(f.s, "Exceed top of file"); })) << f.s.dump();
     f.s.wait_quiet();
     ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();
     const int bells = f.s.bell_count();
-    f.s.type("\x05");  // KEY_UP rings the bell, the record stays
+    type_one(f.s, "\x05");  // KEY_UP rings the bell, the record stays
     ASSERT_TRUE(f.s.wait_until([&] { return f.s.bell_count() > bells; })) << f.s.dump();
     EXPECT_TRUE(shows_record(f.s, 1));
-    f.s.type("\x1b");
+    type_one(f.s, "\x1b");
     ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
     EXPECT_EQ(f.s.read_file("work.dat").value_or(""), f.work);
 }
@@ -188,11 +190,11 @@ TEST(FilerEndToEnd, BackwardLoadStartsAtTheLastRecord) {
     filer_session f(1);
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    f.s.type("l");
+    type_one(f.s, "l");
     ASSERT_TRUE(shows_record(f.s, 5)) << f.s.dump();
-    f.s.type("p");
+    type_one(f.s, "p");
     ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();
-    f.s.type("\x1b");
+    type_one(f.s, "\x1b");
     ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
 }
 
@@ -201,9 +203,9 @@ TEST(FilerEndToEnd, BackwardLoadOfABadLengthEndsTheBrowse) {
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.s.write_file("work.dat", f.work + "xy"));
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    f.s.type("l");
+    type_one(f.s, "l");
     ASSERT_TRUE(f.s.wait_for_text("BAD file length !!")) << f.s.dump();
-    f.s.type(" ");
+    type_one(f.s, " ");
     // The browse ends with a file error, which ends the filer menu too,
     // instead of an endless "Exceed top of file".
     ASSERT_TRUE(f.s.wait_until([&] { return !on_screen(f.s, "Pack   Orbit file"); })) << f.s.dump();
@@ -216,9 +218,9 @@ TEST(LibrarySearchEndToEnd, SheetsOfTheLibraryInFileOrder) {
     filer_session f(0, zor_options{.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}});
     ASSERT_TRUE(f.ok) << f.s.dump();
     zor_session& s = f.s;
-    s.type("l");
+    type_one(s, "l");
     ASSERT_TRUE(s.wait_for_text("Back to Main Menu")) << s.dump();
-    s.type("s");
+    type_one(s, "s");
     ASSERT_TRUE(s.wait_for_text("[Note]")) << s.dump();
     EXPECT_NE(s.row_text(0).find("ZOR : Library search"), std::string::npos) << s.dump();
     EXPECT_EQ(s.text_at(2, 0, 11), "Rec.No:   1");
@@ -248,7 +250,7 @@ TEST(LibrarySearchEndToEnd, SheetsOfTheLibraryInFileOrder) {
     type_one(s, "\r");  // no action in a library search: steps on
     ASSERT_TRUE(s.wait_for_text("Rec.No:   6")) << s.dump();
     EXPECT_EQ(s.text_at(3, 0, 7), "NEOWISE");
-    s.type("\x1b");
+    type_one(s, "\x1b");
     ASSERT_TRUE(s.wait_for_text("Back to Main Menu")) << s.dump();
 }
 
