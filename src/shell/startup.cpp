@@ -51,6 +51,7 @@ void offer_settings_save(const switch_block_t& switch_snapshot,
 void run_zor(int argc, const char* const* argv) {
     if (argc > 1) parse_options(argc, argv);
     if (init_terminal(terminal_name()) != 0) console_exit(fatal_exit_status);
+    install_frame_key_help();
     draw_banner(banner_column, banner_row);
     const int16_t switches_read = read_settings();
     if (switches_read == 0) set_default_dates();
