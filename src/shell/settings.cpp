@@ -5,12 +5,15 @@
 #include <bit>
 #include <cstdlib>
 #include <limits>
-
-#include "astro/constants.h"
+#include <numbers>
 
 namespace zor {
 
 namespace {
+
+// The settings sit below the astronomy and take pi from the standard library
+// (the same double as the astronomy's constant).
+constexpr double pi = std::numbers::pi;
 
 constexpr std::size_t name_text_max = name_slot_size - 1;  // 64 characters
 constexpr std::size_t doubles_offset = name_slot_size * name_slot_count;  // 520
@@ -106,6 +109,21 @@ constexpr std::array<double environment_block_t::*, environment_double_count> do
     &environment_block_t::metcalf_scale,      // 640
 };
 
+// Every entry of a member table is named and none twice: a row left out
+// would leave a null member where the size alone does not show it.
+template <typename Member, std::size_t N>
+constexpr bool members_named_once(const std::array<Member, N>& members) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (members[i] == nullptr) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (members[j] == members[i]) return false;
+    }
+    return true;
+}
+static_assert(members_named_once(switch_members));
+static_assert(members_named_once(name_members));
+static_assert(members_named_once(double_members));
+
 // A slot holding text, NUL and zeros behind it.
 constexpr name_slot make_name_slot(std::string_view text) {
     name_slot slot{};
@@ -137,7 +155,7 @@ constexpr environment_block_t environment_defaults = {
     make_name_slot("ZOR2TuLO.scr"),
     make_name_slot("ZOR2TuLO.mrk"),
     3.0 * pi / 4.0,                // longitude, 135 degrees east
-    35.0 * radians_per_degree,     // latitude
+    35.0 * (pi / 180.0),           // latitude
     0.0,                           // height
     0.0,                           // current_date: set_default_dates
     0.0,                           // current_date_tt_ut
@@ -149,7 +167,7 @@ constexpr environment_block_t environment_defaults = {
     0.0,                           // centre_dec
     pi,                            // search_radius
     99.9,                          // mag_limit
-    -half_pi,                      // min_altitude
+    -pi / 2.0,                     // min_altitude
     1.0,                           // metcalf_parameter
     0.001,                         // metcalf_scale
 };
@@ -174,17 +192,6 @@ double get_double(const uint8_t* in) {
     uint64_t bits = 0;
     for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(in[i]) << (8 * i);
     return std::bit_cast<double>(bits);
-}
-
-// Reads up to size bytes; returns how many came.
-std::size_t read_bytes(std::FILE* stream, uint8_t* buffer, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        const std::size_t n = std::fread(buffer + got, 1, size - got, stream);
-        if (n == 0) break;
-        got += n;
-    }
-    return got;
 }
 
 }  // namespace
@@ -296,53 +303,38 @@ bool same_switch_image(const switch_block_t& a, const switch_block_t& b) {
     return image_a == image_b;
 }
 
-std::FILE* open_on_search_path(std::string_view variable, std::string_view file_name,
-                               const char* mode, std::string& path) {
+file_result open_on_search_path(std::string_view variable, std::string_view file_name,
+                                file_open_mode mode, platform_file& file, std::string& path) {
     const std::string name(variable);
     const char* value = std::getenv(name.c_str());
     const std::string_view list = value != nullptr ? std::string_view(value) : ".";
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(';', start);
-        if (end == std::string_view::npos) end = list.size();
-        const std::string_view directory = list.substr(start, end - start);
-        start = end + 1;
-        if (directory.empty()) continue;
-        path.assign(directory);
-        path += '/';
-        path += file_name;
-        if (std::FILE* stream = std::fopen(path.c_str(), mode)) return stream;
-    }
-    return nullptr;
+    return file_open_along(list, file_name, mode, file, path);
 }
 
 int16_t read_settings() {
-    std::FILE* stream = open_on_search_path(settings_variable, settings_file_name, "rb",
-                                            settings_path);
-    if (stream == nullptr) return 0;
-    int16_t result = 0;
+    platform_file file;
+    if (!open_on_search_path(settings_variable, settings_file_name, FILE_OPEN_READ, file,
+                             settings_path)
+             .ok())
+        return 0;
     std::array<uint8_t, environment_image_size> environment_bytes{};
-    if (read_bytes(stream, environment_bytes.data(), environment_bytes.size()) ==
-        environment_bytes.size()) {
-        decode_environment_block(environment_bytes, environment_block);
-        std::array<uint8_t, switch_image_size> switch_bytes{};
-        if (read_bytes(stream, switch_bytes.data(), switch_bytes.size()) == switch_bytes.size()) {
-            decode_switch_block(switch_bytes, switch_block);
-            result = 1;
-        }
-    }
-    std::fclose(stream);
-    return result;
+    std::size_t got = 0;
+    if (!file_read(file, environment_bytes.data(), environment_bytes.size(), got).ok() ||
+        got != environment_bytes.size())
+        return 0;
+    decode_environment_block(environment_bytes, environment_block);
+    std::array<uint8_t, switch_image_size> switch_bytes{};
+    if (!file_read(file, switch_bytes.data(), switch_bytes.size(), got).ok() ||
+        got != switch_bytes.size())
+        return 0;
+    decode_switch_block(switch_bytes, switch_block);
+    return 1;
 }
 
 int16_t write_settings() {
     if (settings_path.empty()) return 0;
-    std::FILE* stream = std::fopen(settings_path.c_str(), "wb");
-    if (stream == nullptr) return 0;
     const settings_image image = encode_settings(environment_block, switch_block);
-    const bool written = std::fwrite(image.data(), 1, image.size(), stream) == image.size();
-    const bool closed = std::fclose(stream) == 0;
-    return written && closed ? 1 : 0;
+    return file_replace_whole(settings_path, image.data(), image.size()).ok() ? 1 : 0;
 }
 
 }  // namespace zor
