@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "elements/element_form.h"
+#include "elements/point_cache_link.h"
 #include "elements/record_browser.h"
+#include "forms/file_name_field.h"
 #include "forms/frame.h"
 #include "platform/control_bytes.h"
 #include "screen/char_output.h"
@@ -15,8 +18,6 @@
 #include "shell/settings.h"
 
 namespace zor {
-
-cache_clear_routine clear_point_cache_hook = nullptr;
 
 namespace {
 
@@ -35,7 +36,6 @@ constexpr int16_t save_box_right = 65;
 constexpr int16_t save_box_bottom = 16;
 constexpr int16_t save_field_x = 20;
 constexpr int16_t save_field_y = 13;
-constexpr int16_t work_name_width = 40;
 
 // The messages of the pack stand at column 20 of row 15.
 constexpr int16_t pack_x = 20;
@@ -167,24 +167,16 @@ move_outcome move_active_records(element_file& file, int16_t length, int32_t& ke
     return move_outcome::done;
 }
 
-// The work-file name of the target, edited 40 wide on row 15; the name
-// typed stays in the environment block. False when the edit was left with
-// ESC or Ctrl-C.
+// The work-file name of the target, edited on row 15 from column 20 as an
+// output file name; the name typed stays in the environment block. False
+// when the edit was left with ESC or Ctrl-C.
 bool edit_work_file_name() {
     name_slot& slot = comet_target_set() ? environment_block.comet_file
                                          : environment_block.minor_planet_file;
-    std::array<char, name_slot_size + 1> text{};
-    const std::string_view current = name_slot_text(slot);
-    std::copy(current.begin(), current.end(), text.begin());
+    file_name_field field{save_field_x, save_field_y, &slot, 1};
     move_cursor(save_field_x, save_field_y + 2);
-    put_string(text.data());
-    const int16_t key = edit_text_line(save_field_x, save_field_y + 2, nullptr, text.data(),
-                                       work_name_width);
-    if (key == ESCAPE || key == CTRL_C || key < 0) return false;
-    std::string name(text.data(), work_name_width);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    set_name_slot_text(slot, name);
-    return true;
+    put_string(std::string(name_slot_text(slot)).c_str());
+    return (edit_file_name_field(&field) & MENU_LEAVE) == 0;
 }
 
 // The current element as a work record in record_buffer: 0, or -1 when it
@@ -200,7 +192,7 @@ int16_t format_work_record() {
 
 menu_item filer_menu[] = {
     command_item('L', "Load Orbital Element", load_action, const_cast<scan_spec*>(&load_spec)),
-    command_item('E', "Edit Orbital Element", show_not_supported),
+    command_item('E', "Edit Orbital Element", edit_orbit_element_form),
     command_item('C', "Edit Comment field  ", edit_element_note),
     command_item('S', "Save   Orbit element", save_element_to_work_file),
     command_item('D', "Delete Orbit element", load_action, const_cast<scan_spec*>(&delete_spec)),
@@ -247,7 +239,7 @@ int16_t load_record_into_buffer(element_file& /*file*/, int32_t /*record*/, int1
     }
     element_buffer = element;
     element_extra_buffer = extra;
-    if (clear_point_cache_hook != nullptr) clear_point_cache_hook();
+    empty_point_cache();
     element_state = ELEMENT_UNSAVED;
     return 1;
 }

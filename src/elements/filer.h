@@ -65,9 +65,4 @@ int16_t undelete_record(element_file& file, int32_t record, int16_t record_lengt
 // 0x2800 once begun.
 uint16_t pack_work_file(void* argument);
 
-// Empties the point cache of the ephemeris layer above; the program sets it
-// at start-up (a load changes the element the cache was computed for).
-using cache_clear_routine = void (*)();
-extern cache_clear_routine clear_point_cache_hook;
-
 }  // namespace zor

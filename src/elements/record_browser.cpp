@@ -2,6 +2,7 @@
 
 #include "elements/element_sheets.h"
 #include "elements/filer.h"
+#include "elements/search_condition_form.h"
 #include "forms/frame.h"
 #include "platform/control_bytes.h"
 #include "screen/char_output.h"
@@ -12,8 +13,6 @@
 namespace zor {
 
 listing_block_printer listing_element_block = nullptr;
-condition_form_routine edit_search_conditions_hook = nullptr;
-condition_test_routine match_search_conditions_hook = nullptr;
 
 const scan_spec load_spec{load_title, is_record_active, show_record_listing, load_record_into_buffer};
 const scan_spec ephemeris_load_spec{load_title, is_record_active, show_record_listing,
@@ -87,9 +86,7 @@ bool escaped_from(const char* text) { return show_message_key(text) == ESCAPE; }
 bool passes(const browse_state& b) {
     orbit_element element = b.element;
     element_extra extra = b.extra;
-    if (match_search_conditions_hook != nullptr && match_search_conditions_hook(&element, &extra) != 1) {
-        return false;
-    }
+    if (match_search_conditions(&element, &extra) != 1) return false;
     return b.spec->filter == nullptr || b.spec->filter(b.element) != 0;
 }
 
@@ -153,9 +150,7 @@ uint16_t browse_element_file(void* argument) {
         show_message("Bad file record");
         return BROWSE_FILE_ERROR;
     }
-    if (edit_search_conditions_hook != nullptr && edit_search_conditions_hook(length) != 0) {
-        return BROWSE_ESCAPED;
-    }
+    if (edit_search_conditions(length) != 0) return BROWSE_ESCAPED;
     clear_to_eos(0, 2);
 
     browse_state b{spec, file.get(), length, -1, 1, -1, make_empty_element(), make_empty_extra()};

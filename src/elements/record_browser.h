@@ -71,15 +71,6 @@ using listing_block_printer = void (*)(const orbit_element& element, const eleme
                                        bool with_note);
 extern listing_block_printer listing_element_block;
 
-// The search-condition form that precedes every browse (0: scan; any other
-// result: the form was left, no scan) and the test of a record against its
-// conditions (1: passes). The program sets them at start-up; while they are
-// null no form is shown and every record passes.
-using condition_form_routine = int16_t (*)(int16_t record_length);
-using condition_test_routine = int16_t (*)(orbit_element* element, element_extra* extra);
-extern condition_form_routine edit_search_conditions_hook;
-extern condition_test_routine match_search_conditions_hook;
-
 // The browse specifications of the filer, the Ephemeris menu and the
 // library search.
 extern const scan_spec load_spec;

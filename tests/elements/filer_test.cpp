@@ -173,7 +173,7 @@ TEST_F(Filer, SaveAppendsAfterTheLastRecordAndOverAFinalCtrlZ) {
     for (const std::string& tail : {std::string(), std::string("\x1a")}) {
         write_file(path_, work_fixture() + tail);
         load_record(0);
-        type("\r");  // keep the work-file name
+        type("\ry");  // keep the work-file name, overwrite it (the save appends)
         EXPECT_EQ(save_element_to_work_file(nullptr), 1);
         EXPECT_EQ(element_state, ELEMENT_SAVED);
         const std::string after = read_file(path_);
@@ -201,7 +201,7 @@ TEST_F(Filer, FailedSaveLeavesTheFileAndTheStateAsTheyWere) {
             i.write_fails_at = f.write_at;
             i.fsync_fails_at = f.fsync_at;
             inject(i);
-            type("\r ");  // the name, then the key for the message
+            type("\ry ");  // the name, its question, then the key for the message
             EXPECT_EQ(save_element_to_work_file(nullptr), 0) << f.what;
             reset_system_calls();
             EXPECT_EQ(element_state, ELEMENT_UNSAVED) << f.what;
@@ -232,7 +232,7 @@ TEST_F(Filer, SaveRefusals) {
     EXPECT_EQ(element_state, ELEMENT_UNSAVED);
 
     write_file(path_, work_fixture() + "xy");  // not whole records
-    type("\r ");
+    type("\ry ");
     EXPECT_EQ(save_element_to_work_file(nullptr), 0);
     EXPECT_NE(sent().find("BAD file length !!"), std::string::npos);
     EXPECT_EQ(element_state, ELEMENT_UNSAVED);

@@ -67,6 +67,15 @@ struct filer_session {
     bool ok = false;
 };
 
+// Opens a browse with its key and starts the scan from the condition form,
+// whose cursor rests on "Scan Go".
+bool open_browse(zor_session& s, const std::string& key) {
+    type_one(s, key);
+    if (!s.wait_for_text("Scan Go")) return false;
+    type_one(s, "\r");
+    return true;
+}
+
 bool shows_record(zor_session& s, int number) {
     const std::string want = "          Rec.No:" + std::to_string(number);
     return s.wait_until([&] { return s.text_at(4, 0, static_cast<int>(want.size()) + 1) == want + " "; });
@@ -102,7 +111,7 @@ TEST(FilerEndToEnd, DeleteThenUndelete) {
     filer_session f;
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    type_one(f.s, "d");
+    ASSERT_TRUE(open_browse(f.s, "d")) << f.s.dump();
     ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();  // the first active record
     EXPECT_NE(f.s.row_text(0).find("Delete File records"), std::string::npos) << f.s.dump();
     type_one(f.s, "n");
@@ -113,7 +122,7 @@ TEST(FilerEndToEnd, DeleteThenUndelete) {
     ASSERT_EQ(after.size(), f.work.size());
     EXPECT_EQ(after[2 * length + 160], '*');
 
-    type_one(f.s, "u");
+    ASSERT_TRUE(open_browse(f.s, "u")) << f.s.dump();
     ASSERT_TRUE(shows_record(f.s, 2)) << f.s.dump();  // the first deleted record
     type_one(f.s, "\r");
     ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
@@ -127,7 +136,7 @@ TEST(FilerEndToEnd, LoadThenSaveAppendsTheRecord) {
     filer_session f;
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    type_one(f.s, "l");
+    ASSERT_TRUE(open_browse(f.s, "l")) << f.s.dump();
     ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();
     type_one(f.s, "n");
     ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();
@@ -136,6 +145,8 @@ TEST(FilerEndToEnd, LoadThenSaveAppendsTheRecord) {
     type_one(f.s, "s");
     ASSERT_TRUE(f.s.wait_for_text("work.dat")) << f.s.dump();
     type_one(f.s, "\r");
+    ASSERT_TRUE(f.s.wait_for_text("Overwrite ?(y/n)")) << f.s.dump();
+    type_one(f.s, "y");  // the save appends to the file it names
     ASSERT_TRUE(f.s.wait_for_text("Pack   Orbit file")) << f.s.dump();
     f.s.wait_quiet();
     const std::string after = f.s.read_file("work.dat").value_or("");
@@ -156,7 +167,7 @@ TEST(FilerEndToEnd, EndAndTopOfFile) {
     filer_session f;
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    type_one(f.s, "l");
+    ASSERT_TRUE(open_browse(f.s, "l")) << f.s.dump();
     ASSERT_TRUE(shows_record(f.s, 1)) << f.s.dump();
     type_one(f.s, "n");
     ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();
@@ -190,7 +201,7 @@ TEST(FilerEndToEnd, BackwardLoadStartsAtTheLastRecord) {
     filer_session f(1);
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    type_one(f.s, "l");
+    ASSERT_TRUE(open_browse(f.s, "l")) << f.s.dump();
     ASSERT_TRUE(shows_record(f.s, 5)) << f.s.dump();
     type_one(f.s, "p");
     ASSERT_TRUE(shows_record(f.s, 3)) << f.s.dump();
@@ -203,7 +214,7 @@ TEST(FilerEndToEnd, BackwardLoadOfABadLengthEndsTheBrowse) {
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(f.s.write_file("work.dat", f.work + "xy"));
     ASSERT_TRUE(f.open_filer()) << f.s.dump();
-    type_one(f.s, "l");
+    ASSERT_TRUE(open_browse(f.s, "l")) << f.s.dump();
     ASSERT_TRUE(f.s.wait_for_text("BAD file length !!")) << f.s.dump();
     type_one(f.s, " ");
     // The browse ends with a file error, which ends the filer menu too,
@@ -220,7 +231,7 @@ TEST(LibrarySearchEndToEnd, SheetsOfTheLibraryInFileOrder) {
     zor_session& s = f.s;
     type_one(s, "l");
     ASSERT_TRUE(s.wait_for_text("Back to Main Menu")) << s.dump();
-    type_one(s, "s");
+    ASSERT_TRUE(open_browse(s, "s")) << s.dump();
     ASSERT_TRUE(s.wait_for_text("[Note]")) << s.dump();
     EXPECT_NE(s.row_text(0).find("ZOR : Library search"), std::string::npos) << s.dump();
     EXPECT_EQ(s.text_at(2, 0, 11), "Rec.No:   1");
