@@ -87,6 +87,24 @@ std::string row(const sheet_text& t, int screen_row) {
     return i < lines.size() ? lines[i] : std::string("<no row>");
 }
 
+// The lines of a sheet against want; on rows 5 to 10 (want's entries 3 to
+// 8) only the text before column 68, which a signed P or Q component of 11
+// characters follows.
+void expect_sheet_lines(const sheet_text& t, const std::vector<std::string>& want) {
+    const std::vector<std::string> got = sheet_lines(t);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const std::string& g = got[i];
+        if (i >= 3 && i <= 8) {
+            ASSERT_EQ(g.size(), 79u) << "row " << i + 2 << ": [" << g << "]";
+            EXPECT_EQ(g.substr(0, 68), want[i]) << "row " << i + 2;
+            EXPECT_TRUE(g[68] == '+' || g[68] == '-') << g;
+        } else {
+            EXPECT_EQ(g, want[i]) << "row " << i + 2;
+        }
+    }
+}
+
 TEST_F(ElementSheets, CometSheetOfHalley) {
     const sheet_text t = format_comet_sheet(0, halley(), halley_extra());
     const std::vector<std::string> want = {
@@ -113,19 +131,7 @@ TEST_F(ElementSheets, CometSheetOfHalley) {
         "[Note]",
         "    Return of 1986",
     };
-    const std::vector<std::string> got = sheet_lines(t);
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        // Rows 5 to 10 carry a P or Q component from column 68 on.
-        const std::string& g = got[i];
-        if (i >= 3 && i <= 8) {
-            ASSERT_EQ(g.size(), 79u) << "row " << i + 2 << ": [" << g << "]";
-            EXPECT_EQ(g.substr(0, 68), want[i]) << "row " << i + 2;
-            EXPECT_TRUE(g[68] == '+' || g[68] == '-') << g;
-        } else {
-            EXPECT_EQ(g, want[i]) << "row " << i + 2;
-        }
-    }
+    expect_sheet_lines(t, want);
 }
 
 TEST_F(ElementSheets, CometSheetAttributes) {
@@ -234,17 +240,7 @@ TEST_F(ElementSheets, MinorPlanetSheetOfCeres) {
         "    dwarf planet",
         "",
     };
-    const std::vector<std::string> got = sheet_lines(t);
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const std::string& g = got[i];
-        if (i >= 3 && i <= 8) {
-            ASSERT_EQ(g.size(), 79u) << "row " << i + 2 << ": [" << g << "]";
-            EXPECT_EQ(g.substr(0, 68), want[i]) << "row " << i + 2;
-        } else {
-            EXPECT_EQ(g, want[i]) << "row " << i + 2;
-        }
-    }
+    expect_sheet_lines(t, want);
 }
 
 TEST_F(ElementSheets, MinorPlanetWithoutSlopeOrMotion) {

@@ -265,5 +265,56 @@ TEST(LibrarySearchEndToEnd, SheetsOfTheLibraryInFileOrder) {
     ASSERT_TRUE(s.wait_for_text("Back to Main Menu")) << s.dump();
 }
 
+// Opens the library search's condition form.
+bool open_condition_form(zor_session& s) {
+    type_one(s, "l");
+    if (!s.wait_for_text("Back to Main Menu")) return false;
+    type_one(s, "s");
+    return s.wait_for_text("Scan Go");
+}
+
+TEST(LibrarySearchEndToEnd, TextConditionFindsAShiftJisName) {
+    filer_session f(0, zor_options{.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}});
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    zor_session& s = f.s;
+    ASSERT_TRUE(open_condition_form(s)) << s.dump();
+    type_one(s, "\x18");  // KEY_DOWN: "To Upper Menu"
+    type_one(s, "\x18");  // and round to the first condition
+    type_one(s, "\r");    // the provisional designation
+    type_one(s, "\r");    // the name
+    type_one(s, "ャク");
+    type_one(s, "\r");
+    type_one(s, "\x03");  // Ctrl-C in a condition field starts the scan
+    ASSERT_TRUE(s.wait_for_text("[Note]")) << s.dump();
+    EXPECT_EQ(s.text_at(2, 0, 11), "Rec.No:   5") << s.dump();
+    EXPECT_EQ(s.text_at(3, 0, 10), "ヒャクタケ") << s.dump();
+    type_one(s, "n");
+    EXPECT_TRUE(s.wait_for_text("Exceed end of file")) << s.dump();
+    type_one(s, "\x1b");
+    ASSERT_TRUE(s.wait_for_text("Back to Main Menu")) << s.dump();
+}
+
+TEST(LibrarySearchEndToEnd, NumberRangeOfThePerihelionDistance) {
+    filer_session f;
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    zor_session& s = f.s;
+    ASSERT_TRUE(open_condition_form(s)) << s.dump();
+    // KEY_UP from "Scan Go" passes over the Note (a library record has
+    // none) to the period, then up to the perihelion distance.
+    for (int i = 0; i < 5; ++i) type_one(s, "\x05");
+    type_one(s, "0.5:1.0");
+    type_one(s, "\r");
+    type_one(s, "\x03");
+    ASSERT_TRUE(s.wait_for_text("[Note]")) << s.dump();
+    EXPECT_EQ(s.text_at(2, 0, 11), "Rec.No:   1") << s.dump();  // Halley, q 0.586
+    type_one(s, "n");
+    ASSERT_TRUE(s.wait_for_text("Rec.No:   4")) << s.dump();   // Hale-Bopp, q 0.917
+    EXPECT_EQ(s.text_at(3, 0, 9), "Hale-Bopp");
+    type_one(s, "n");
+    EXPECT_TRUE(s.wait_for_text("Exceed end of file")) << s.dump();
+    type_one(s, "\x1b");
+    ASSERT_TRUE(s.wait_for_text("Back to Main Menu")) << s.dump();
+}
+
 }  // namespace
 }  // namespace zor::test
