@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms/frame.h"
+#include "platform/file_service.h"
 #include "platform/control_bytes.h"
 #include "shell/settings.h"
 
@@ -34,56 +35,48 @@ bool target_is_comet() { return switch_block.target == 0; }
 // other routine of this module goes through these few.
 
 struct raw_file {
-    std::FILE* stream = nullptr;
-    std::string path;
+    platform_file file;
+    bool is_open() const { return file.is_open(); }
 };
 
-// The file at path opened with an fopen mode; stream null when it failed.
+// The file at path opened with an fopen-style mode: "rb" reads, "r+b"
+// updates an existing file, "w+b" creates it (empty) for update. Writes go
+// through the system call table, so a test can fail them.
 raw_file raw_open(const std::string& path, const char* mode) {
-    return raw_file{std::fopen(path.c_str(), mode), path};
+    raw_file raw;
+    const std::string_view m(mode);
+    if (m == "w+b") {
+        platform_file created;
+        if (!file_open(path, FILE_OPEN_CREATE, created).ok() || !file_close(created).ok()) return raw;
+    }
+    file_open(path, m == "rb" ? FILE_OPEN_READ : FILE_OPEN_UPDATE, raw.file);
+    return raw;
 }
 
-void raw_close(raw_file& file) {
-    if (file.stream != nullptr) std::fclose(file.stream);
-    file.stream = nullptr;
-}
+void raw_close(raw_file& file) { file_close(file.file); }
 
 // Bytes read at offset: up to size, fewer at the end of the file; -1 when
 // the position cannot be reached or the read fails.
 long long raw_read_at(raw_file& file, long long offset, char* data, std::size_t size) {
-    static_assert(sizeof(long) >= 8, "file offsets need 64 bits");
-    if (offset < 0 || std::fseek(file.stream, static_cast<long>(offset), SEEK_SET) != 0) return -1;
-    const std::size_t got = std::fread(data, 1, size, file.stream);
-    if (got < size && std::ferror(file.stream)) {
-        std::clearerr(file.stream);
-        return -1;
-    }
-    std::clearerr(file.stream);
+    std::size_t got = 0;
+    if (offset < 0 || !file_read_at(file.file, offset, data, size, got).ok()) return -1;
     return static_cast<long long>(got);
 }
 
-// True when all of data went to the file at offset and was pushed out.
+// True when all of data went to the file at offset.
 bool raw_write_at(raw_file& file, long long offset, const char* data, std::size_t size) {
-    if (offset < 0 || std::fseek(file.stream, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    const bool written = std::fwrite(data, 1, size, file.stream) == size;
-    const bool flushed = std::fflush(file.stream) == 0;
-    std::clearerr(file.stream);
-    return written && flushed;
+    return offset >= 0 && file_write_at(file.file, offset, data, size).ok();
 }
 
 // Size in bytes, or -1.
 long long raw_size(raw_file& file) {
-    if (std::fseek(file.stream, 0, SEEK_END) != 0) return -1;
-    const long size = std::ftell(file.stream);
-    return size < 0 ? -1 : size;
+    std::int64_t size = 0;
+    return file_size(file.file, size).ok() ? size : -1;
 }
 
 // True when the file now has length bytes.
 bool raw_truncate(raw_file& file, long long length) {
-    if (length < 0 || std::fflush(file.stream) != 0) return false;
-    std::error_code error;
-    std::filesystem::resize_file(file.path, static_cast<std::uintmax_t>(length), error);
-    return !error;
+    return length >= 0 && file_truncate(file.file, length).ok();
 }
 
 // ---------------------------------------------------------------------------
@@ -184,12 +177,12 @@ element_stream open_element_file(int16_t* record_length) {
     const char* mode = update ? "r+b" : "rb";
     element_stream file(new element_file);
     file->raw = raw_open(name, mode);
-    if (file->raw.stream == nullptr && !name.empty()) {
+    if (!file->raw.is_open() && !name.empty()) {
         const std::string folded = find_name_folded(name);
         if (!folded.empty()) file->raw = raw_open(folded, mode);
     }
-    if (file->raw.stream == nullptr && update) file->raw = raw_open(name, "w+b");
-    if (file->raw.stream == nullptr) return nullptr;
+    if (!file->raw.is_open() && update) file->raw = raw_open(name, "w+b");
+    if (!file->raw.is_open()) return nullptr;
     *record_length = detect_record_length(*file);
     return file;
 }
@@ -293,6 +286,36 @@ int16_t set_deletion_mark(int16_t record_length, char mark) {
     if (column < 0) return -1;
     record_buffer[column] = mark;
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Checked writes.
+
+long long element_file_size(element_file& file) { return raw_size(file.raw); }
+
+bool read_element_bytes(element_file& file, long long offset, char* data, std::size_t size) {
+    return file.read_at(offset, data, size) == static_cast<long long>(size);
+}
+
+bool write_element_bytes(element_file& file, long long offset, const char* data, std::size_t size) {
+    file.window_valid = false;
+    return raw_write_at(file.raw, offset, data, size);
+}
+
+bool cut_element_file(element_file& file, long long length) {
+    file.window_valid = false;
+    return raw_truncate(file.raw, length);
+}
+
+bool flush_element_file(element_file& file) { return file_flush_to_disk(file.raw.file).ok(); }
+
+std::string element_file_path(const element_file& file) { return file.raw.file.path; }
+
+bool close_element_file(element_stream& stream) {
+    if (!stream) return true;
+    const bool closed = file_close(stream->raw.file).ok();
+    stream.reset();
+    return closed;
 }
 
 }  // namespace zor

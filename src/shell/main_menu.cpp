@@ -1,5 +1,7 @@
 #include "shell/main_menu.h"
 
+#include "elements/filer.h"
+#include "elements/library_search.h"
 #include "elements/orbit_element.h"
 #include "forms/frame.h"
 #include "forms/menu.h"
@@ -16,8 +18,6 @@ namespace {
 // yet." until then. When one lands, its line here goes and the header that
 // declares the real routine is included above.
 constexpr menu_action run_identification_menu = show_not_supported;
-constexpr menu_action run_library_search_menu = show_not_supported;
-constexpr menu_action run_filer_menu = show_not_supported;
 constexpr menu_action run_utility_menu = show_not_supported;
 
 menu_item main_menu[] = {
