@@ -16,9 +16,22 @@ namespace {
 // One record being read: its bytes, bounded by its length and by a NUL.
 struct record_reader {
     const char* text;
-    int length;
+    int length;  // up to the first NUL
 
-    std::string_view field(int start, int width) const { return record_field(text, length, start, width); }
+    record_reader(const char* record, int record_length) : text(record), length(record_length) {
+        if (const void* nul = std::memchr(record, '\0', static_cast<std::size_t>(record_length > 0 ? record_length : 0))) {
+            length = static_cast<int>(static_cast<const char*>(nul) - record);
+        }
+        full_length = record_length;
+    }
+    int full_length;  // the record's length, whatever it holds
+
+    // The NUL is found once above, so a field is a plain cut.
+    std::string_view field(int start, int width) const {
+        if (start >= length || width <= 0) return {};
+        const int end = start + width < length ? start + width : length;
+        return std::string_view(text + start, static_cast<std::size_t>(end - start));
+    }
     double real(int start, int width) const { return parse_record_real(field(start, width)); }
     double angle(int start, int width) const { return real(start, width) * radians_per_degree; }
     int16_t integer(int start, int width) const { return parse_record_int16(field(start, width)); }
@@ -93,7 +106,7 @@ void read_layout_a(const record_reader& r, orbit_element& e, element_extra& x) {
     e.eccentricity = r.real(84, 10);
     e.mean_motion = r.angle(94, 11);
     e.semi_major_axis = r.real(105, 11);
-    if (r.length == 162) r.copy(x.note, 117, 43);
+    if (r.full_length == 162) r.copy(x.note, 117, 43);
 }
 
 // Where the fields of a layout B record lie: the 106-byte files and the
@@ -133,7 +146,7 @@ void read_layout_b(const record_reader& r, const layout_b_columns& c, orbit_elem
     e.semi_major_axis = r.real(c.semi_major_axis, 11);
     e.slope_g = r.real(c.slope_g, 6);
     e.epoch = read_layout_b_epoch(r, c.epoch);
-    if (r.length == MINOR_PLANET_WORK_LENGTH) {
+    if (r.full_length == MINOR_PLANET_WORK_LENGTH) {
         r.copy(e.name, 107, 30);
         r.copy(x.note, 137, 53);
     }

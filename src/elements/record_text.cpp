@@ -51,6 +51,12 @@ std::size_t number_prefix_length(std::string_view text) {
     return i;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> exact_powers_of_ten = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
 // The record under construction and its length.
 std::array<char, MAX_RECORD_LENGTH + 1> build_text{};
 std::size_t build_length = 0;
@@ -158,8 +164,33 @@ void format_text(scratch_text& out, const conversion_spec& spec, const char* tex
 double parse_record_real(std::string_view text) {
     bool negative = false;
     const std::string_view rest = skip_blanks_and_sign(text, negative);
+    // One pass over digits [. digits]: when the digits, read as an integer,
+    // and the power of ten of the decimals are exact in a double, one
+    // division rounds correctly, which is how most numbers of the element
+    // files go. An exponent or more digits take the general conversion.
+    constexpr uint64_t largest_exact = uint64_t{1} << 53;
+    uint64_t digits = 0;
+    std::size_t count = 0;
+    int decimals = 0;
+    bool exact = true;
+    std::size_t i = 0;
+    for (; i < rest.size() && is_digit(rest[i]); ++i, ++count) {
+        digits = digits * 10 + static_cast<uint64_t>(rest[i] - '0');
+        if (digits > largest_exact) exact = false;
+    }
+    if (i < rest.size() && rest[i] == '.') {
+        for (++i; i < rest.size() && is_digit(rest[i]); ++i, ++count, ++decimals) {
+            digits = digits * 10 + static_cast<uint64_t>(rest[i] - '0');
+            if (digits > largest_exact) exact = false;
+        }
+    }
+    if (count == 0) return 0.0;
+    const bool exponent = i < rest.size() && (rest[i] == 'e' || rest[i] == 'E');
+    if (exact && !exponent && count < 16 && decimals < static_cast<int>(exact_powers_of_ten.size())) {
+        const double value = static_cast<double>(digits) / exact_powers_of_ten[static_cast<std::size_t>(decimals)];
+        return negative ? -value : value;
+    }
     const std::size_t length = number_prefix_length(rest);
-    if (length == 0) return 0.0;
     double value = 0.0;
     const auto result = std::from_chars(rest.data(), rest.data() + length, value,
                                         std::chars_format::general);
