@@ -2,6 +2,7 @@
 // minor-planet records and the writers of the two work forms.
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -62,9 +63,12 @@ int16_t to_int16(long value) {
 
 // A year written as the two texts joined, read as one integer.
 int16_t joined_year(std::string_view century, std::string_view rest) {
-    std::string text(century);
-    text += rest;
-    return to_int16(parse_record_int(text));
+    char text[8] = {};
+    const std::size_t first = century.size() < 4 ? century.size() : 4;
+    const std::size_t second = rest.size() < 4 ? rest.size() : 4;
+    std::memcpy(text, century.data(), first);
+    std::memcpy(text + first, rest.data(), second);
+    return to_int16(parse_record_int(std::string_view(text, first + second)));
 }
 
 // The comet's provisional designation: the first three columns (or their
@@ -76,15 +80,21 @@ void read_comet_provisional(const record_reader& r, int tail_start, orbit_elemen
     }
     const int tail_width = 132 - tail_start;
     const int difference = static_cast<signed char>(r.at(3)) - static_cast<signed char>(r.at(tail_start));
-    std::string prefix(r.field(0, 3));
+    char text[16] = {};
+    std::size_t length = 0;
     if (difference > 5 || difference < -5) {
         // The tail's decade is not the year's: a 9 against a 0 means the
         // decade has rolled over. The number is a whole number, printed as one.
         const long number = parse_record_int(r.field(0, 3)) + (difference > 5 ? 1 : -1);
-        prefix = std::to_string(number);
+        length = static_cast<std::size_t>(std::snprintf(text, sizeof text, "%ld", number));
+    } else {
+        const std::string_view prefix = r.field(0, 3);
+        std::memcpy(text, prefix.data(), prefix.size());
+        length = prefix.size();
     }
-    prefix += r.field(tail_start, tail_width);
-    set_fixed_text(element.provisional, prefix);
+    const std::string_view tail = r.field(tail_start, tail_width);
+    std::memcpy(text + length, tail.data(), tail.size());
+    set_fixed_text(element.provisional, std::string_view(text, length + tail.size()));
 }
 
 void clear_records(orbit_element* element, element_extra* extra) {
