@@ -6,7 +6,7 @@
 
 #include "forms/frame.h"
 #include "platform/control_bytes.h"
-#include "platform/file_status.h"
+#include "platform/file_service.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/screen_output.h"
@@ -29,7 +29,9 @@ void trim_slot(name_slot& slot) {
 // Whether the user accepts the name as it stands: a name that needs no
 // question, or yes to the question.
 bool name_accepted(const name_slot& slot, bool output) {
-    const bool exists = is_regular_file(std::string(name_slot_text(slot)).c_str());
+    // Looked at, not opened: a FIFO would wait for a writer, a directory
+    // would open; only a regular file counts as existing.
+    const bool exists = file_kind(std::string(name_slot_text(slot))) == FILE_KIND_REGULAR;
     if (exists != output) return true;
     int key = show_message(output ? "Overwrite ?(y/n)" : "No such file:Ignore ?(y/n)");
     if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';

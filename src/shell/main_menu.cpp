@@ -5,6 +5,7 @@
 #include "forms/menu.h"
 #include "screen/char_output.h"
 #include "screen/screen_output.h"
+#include "shell/ephemeris_menu.h"
 #include "shell/system_control.h"
 
 namespace zor {
@@ -14,7 +15,6 @@ namespace {
 // Actions whose screens come with later work answer "Sorry, Not supported
 // yet." until then. When one lands, its line here goes and the header that
 // declares the real routine is included above.
-constexpr menu_action run_ephemeris_menu = show_not_supported;
 constexpr menu_action run_identification_menu = show_not_supported;
 constexpr menu_action run_library_search_menu = show_not_supported;
 constexpr menu_action run_filer_menu = show_not_supported;

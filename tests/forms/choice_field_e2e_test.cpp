@@ -52,8 +52,13 @@ std::vector<std::string> choices(int start, std::vector<std::string> words = {})
     return args;
 }
 
-// Ends the form from the field after the one under test and the driver.
+// Ends the form with ESC in the file-name field that runs after the one
+// under test, once its editor waits for keys (the engine drops keys typed
+// before), then ends the driver.
 void end_form(pty_session& s) {
+    ASSERT_TRUE(s.wait_until([&] {
+        return s.cursor_visible() && (s.cursor_row() == input_row || s.cursor_row() == output_row);
+    })) << s.dump();
     s.type(escape);
     ASSERT_TRUE(wait_log(s, result_row, "menu"));
     finish_driver(s, result_row + 1);
@@ -114,13 +119,17 @@ TEST(ChoiceField, EndingKeysGiveTheirResults) {
     };
     for (const ending& e : endings) {
         pty_session s(wide_terminal());
-        ASSERT_TRUE(start_forms_driver(s, choices(0)));
+        ASSERT_TRUE(start_forms_driver(s, choices(0, {"device:0"})));
         ASSERT_TRUE(wait_reverse(s, choice_row, name_column));
         s.type(e.keys);
         ASSERT_TRUE(wait_log(s, log_base, e.log));
-        if (e.log.find("0x2800") == std::string::npos) {
-            // The next field (or the last one, after KEY_UP) is running.
-            s.wait_quiet(100);
+        if (e.log.find("0x4800") != std::string::npos) {
+            // The device field runs next; its labels show once it reads keys.
+            ASSERT_TRUE(wait_reverse(s, device_row, 30));
+            s.type(escape);
+        } else if (e.log.find("0x8800") != std::string::npos) {
+            // Back from the first item to the last, Upper-Menu.
+            ASSERT_TRUE(wait_cursor_on(s, 2, 7));
             s.type(escape);
         }
         ASSERT_TRUE(wait_log(s, result_row, "menu"));

@@ -52,6 +52,11 @@ bool zor_session::start(const std::vector<std::string>& args) {
     return pty_session::start(zor_binary(), args);
 }
 
+void zor_session::press(std::string_view keys, int quiet_ms) {
+    wait_quiet(quiet_ms);
+    type(keys);
+}
+
 std::string zor_session::path(std::string_view name) const {
     return dir() + "/" + std::string(name);
 }
