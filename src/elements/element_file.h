@@ -106,8 +106,8 @@ int16_t read_and_parse_record(element_file& file, int32_t record_number, int16_t
                               orbit_element* element, element_extra* extra);
 
 // Writes record_length bytes of record over record record_number (or after
-// the last when it is the count) and pushes them to the file. Returns the
-// number of records written, 1 or 0.
+// the last when it is the count), every byte or a failure (a full disk
+// among them). Returns the number of records written, 1 or 0.
 int16_t write_element_record(element_file& file, int32_t record_number, int16_t record_length,
                              const char* record);
 
