@@ -1,5 +1,7 @@
 #include "shell/ephemeris_menu.h"
 
+#include "elements/element_form.h"
+#include "elements/record_browser.h"
 #include "ephemeris/ephemeris_point.h"
 #include "forms/choice_field.h"
 #include "forms/frame.h"
@@ -214,8 +216,8 @@ point_switches current_point_switches() {
 }
 
 menu_item ephemeris_menu[] = {
-    command_item('F', "Load elem. from File ", show_not_supported),
-    command_item('E', "Edit Orbit Element   ", show_not_supported),
+    command_item('F', "Load elem. from File ", browse_element_file, const_cast<scan_spec*>(&ephemeris_load_spec)),
+    command_item('E', "Edit Orbit Element   ", edit_orbit_element_form),
     command_item('R', "Edit Date Range      ", edit_date_range_form),
     command_item('L', "Edit Location        ", edit_location_form),
     command_item('C', "Calculation          ", show_not_supported),
