@@ -164,4 +164,12 @@ int16_t print_element_block(const orbit_element& element, const element_extra& e
     return out.lines();
 }
 
+void print_listing_element_block(const orbit_element& element, const element_extra& extra,
+                                 bool with_note) {
+    const int16_t saved = switch_block.out_comment;
+    switch_block.out_comment = with_note ? 1 : 0;
+    print_element_block(element, extra, console_stream);
+    switch_block.out_comment = saved;
+}
+
 }  // namespace zor

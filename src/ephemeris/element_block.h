@@ -24,4 +24,11 @@ inline constexpr const char* zor_version = "1.3a";
 int16_t print_element_block(const orbit_element& element, const element_extra& extra,
                             report_output* stream);
 
+// The element block of a record listing (the load, delete and undelete
+// browses): the normal block on the console, with the note when with_note is
+// true whatever out_comment says. Matches listing_block_printer of the
+// record browser.
+void print_listing_element_block(const orbit_element& element, const element_extra& extra,
+                                 bool with_note);
+
 }  // namespace zor
