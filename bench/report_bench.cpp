@@ -27,12 +27,14 @@ constexpr double step_days = 0.1;
 
 int discard_char(int c) { return c; }
 
-// A comet seen from Tokyo, every column on, J2000 elements.
-gauss_vectors set_up() {
+// A comet seen from Tokyo, J2000 elements; every column on, or the default
+// columns only.
+gauss_vectors set_up(bool every_column = true) {
     switch_block = default_switch_block();
     environment_block = default_environment_block();
     switch_block_t& s = switch_block;
-    for (int16_t* on : {&s.out_b1950, &s.out_j2000, &s.out_of_date, &s.out_delta, &s.out_radius,
+    if (every_column)
+        for (int16_t* on : {&s.out_b1950, &s.out_j2000, &s.out_of_date, &s.out_delta, &s.out_radius,
                         &s.out_daily_motion, &s.out_variation, &s.out_m1, &s.out_m2,
                         &s.out_motion_pa, &s.out_elongation, &s.out_phase, &s.out_tail,
                         &s.out_alt_az, &s.out_moon_age, &s.out_moon_light, &s.out_metcalf,
@@ -82,8 +84,9 @@ report_output* open_file() {
     return out;
 }
 
+// Argument: every column (1) or the default columns (0).
 void BM_ephemeris_rows_to_file(benchmark::State& state) {
-    const gauss_vectors gauss = set_up();
+    const gauss_vectors gauss = set_up(state.range(0) != 0);
     for (auto _ : state) {
         clear_point_cache();
         report_output* out = open_file();
@@ -97,7 +100,7 @@ void BM_ephemeris_rows_to_file(benchmark::State& state) {
     }
     std::remove(bench_file().c_str());
 }
-BENCHMARK(BM_ephemeris_rows_to_file)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ephemeris_rows_to_file)->ArgName("every_column")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_ephemeris_points(benchmark::State& state) {
     const gauss_vectors gauss = set_up();
