@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "astro/constants.h"
+#include "bench_orbits.h"
 #include "astro/orbit.h"
 #include "elements/orbit_element.h"
 #include "ephemeris/ephemeris_point.h"
@@ -49,14 +50,7 @@ gauss_vectors set_up(bool every_column = true) {
     environment_block.range_step = step_days;
     environment_block.metcalf_parameter = 1.0;
     environment_block.metcalf_scale = 1.0;
-    orbit_element e = make_empty_element();
-    e.perihelion_time = start_jd + 200.0;
-    e.perihelion_distance = 0.9;
-    e.eccentricity = 0.995;
-    e.arg_perihelion = 150.0 * radians_per_degree;
-    e.node = 40.0 * radians_per_degree;
-    e.inclination = 70.0 * radians_per_degree;
-    derive_comet_elements(e);
+    orbit_element e = bench::near_parabolic_comet(start_jd + 200.0);
     apply_comet_defaults(e);
     element_buffer = e;
     char_output_routine = discard_char;
