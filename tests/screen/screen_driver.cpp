@@ -16,7 +16,8 @@
 //   edit:C,R,W,MASK,TEXT  edit_text_line at (C, R), width W, MASK ("-" for
 //                      none), logs "edit KEY [TEXT AFTER]"
 //   put:C,R,TEXT       move_cursor (C, R), put_string (TEXT)
-//   move:C,R  eol:C  eos:C,R  clear  scroll:TOP,N  hide  show  bell
+//   text:TEXT          put_string (TEXT) where the cursor stands
+//   move:C,R  eol:C[,R]  eos:C,R  clear  scroll:TOP,N  hide  show  bell
 //   reverse  blink  underline  bold  off
 //   header:N  help:N  spaces:N  box:X1,Y1,X2,Y2,REV
 //   message:TEXT       show_message, logs "message KEY"
@@ -145,7 +146,11 @@ bool run_word(std::string_view word) {
         std::vector<int> n = numbers(args, 2);
         move_cursor(n[0], n[1]);
     } else if (op == "eol") {
-        clear_to_eol(value);
+        const bool has_row = args.find(',') != std::string_view::npos;
+        std::vector<int> n = numbers(args, 2);
+        clear_to_eol(n[0], has_row ? n[1] : -1);
+    } else if (op == "text") {
+        put_string(text.c_str());
     } else if (op == "eos") {
         std::vector<int> n = numbers(args, 2);
         clear_to_eos(n[0], n[1]);
