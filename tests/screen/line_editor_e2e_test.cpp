@@ -190,6 +190,25 @@ TEST_P(EditorOnTerminal, ShiftJisTypedAsUtf8) {
     finish();
 }
 
+// Keys the terminal sends but the editor does not know (Home, F1, Page Up;
+// Left of xterm with TERM unset) ring the bell and leave the field and the
+// edit as they were: never an ESC that ends the edit, nor letters typed in.
+TEST_P(EditorOnTerminal, UnknownKeySequencesAreRefusedWhole) {
+    pty_session& s = start({"edit:5,3,10,-,ab"});
+    ASSERT_TRUE(s.wait_for_text_at(field_row, field_column, "ab        ")) << s.dump();
+    ASSERT_TRUE(type_to_column(s, "x", field_column + 1));
+    for (const char* key : {"\x1b[H", "\x1bOP", "\x1b[5~", "\x1b[D"}) {
+        const int bells = s.bell_count();
+        s.type(key);
+        ASSERT_TRUE(s.wait_until([&] { return s.bell_count() > bells; })) << s.dump();
+    }
+    ASSERT_TRUE(type_to_column(s, "y", field_column + 2));
+    EXPECT_EQ(s.text_at(field_row, field_column, 10), "xyab      ");
+    s.type("\r");
+    ASSERT_TRUE(s.wait_for_text_at(20, 0, "edit 13 [xyab      ]")) << s.dump();
+    finish();
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, EditorOnTerminal,
                          ::testing::Values(terminal_keys{"xterm", "\x1bOC", "\x1bOD", "\x1b[2~", "\x1b[3~", "\x7f", true},
                                            terminal_keys{"", "\x0c", "\x13", "\x1bP", "\x1b" "D", "\x08", false}),
