@@ -133,10 +133,13 @@ TEST_P(Frame, KeyHelpLeavesTheMessageAreaAlone) {
 }
 
 TEST_P(Frame, ShowMessage) {
-    // 31 characters: only the first 28 stay visible.
-    pty_session& s = start({"log:2", "message:Data file open error!! 123", "message:", "message:", "message:"});
+    // 31 characters: only the first 28 stay visible; the key-help bar covers
+    // the rest from column 28.
+    const std::string text = "Data file open error!! 12345678";
+    ASSERT_EQ(text.size(), 31u);
+    pty_session& s = start({"log:2", "message:" + text, "message:", "message:", "message:"});
     ASSERT_TRUE(s.wait_until([&] { return s.bell_count() == 1; })) << s.dump();
-    EXPECT_EQ(s.text_at(1, 0, 28), "Data file open error!! 123  ") << s.dump();
+    EXPECT_EQ(s.text_at(1, 0, 28), text.substr(0, 28)) << s.dump();
     EXPECT_TRUE(s.attributes_at(1, 0).blink);
     expect_blank_reverse_row(s, 1, 28);
     ASSERT_TRUE(type_and_expect(s, "Y", 2, "message 89"));  // not folded

@@ -24,6 +24,8 @@
 //   yesno:TEXT         ask_yes_no, logs "yesno KEY"
 //   func:N target:N timesys:N device:N identdevice:N state:N name:TEXT
 //   libfile:TEXT workfile:TEXT   (comet slots)
+//   reinit             end_terminal, then init_terminal again (a return
+//                      from the shell)
 //   exit:N             ends the program with status N without end_terminal
 // After the last word the terminal is ended and the status is 0.
 #include <cstdio>
@@ -207,6 +209,9 @@ bool run_word(std::string_view word) {
         set_name_slot_text(environment_block.lib_comet_file, text);
     } else if (op == "workfile") {
         set_name_slot_text(environment_block.comet_file, text);
+    } else if (op == "reinit") {
+        end_terminal();
+        if (init_terminal(std::getenv("TERM")) != 0) console_exit(9);
     } else if (op == "exit") {
         console_exit(value);
     } else {

@@ -102,6 +102,28 @@ TEST(ConsoleScreen, ClearingTheBottomLineWithoutCeNeverScrolls) {
     }
 }
 
+// scroll_up_from through the dl of real entries: the rows from the top row
+// down move up, blank rows come in at the bottom, the rows above stay, and
+// the cursor is back on the text it stood on.
+TEST(ConsoleScreen, ScrollUpFromWithARealEntrysDeleteLine) {
+    for (const char* term : {"xterm", "linux", "screen"}) {
+        SCOPED_TRACE(term);
+        pty_session s(driver_options(term));
+        ASSERT_TRUE(s.start(screen_driver(),
+                            {"-dumb", "put:0,0,row0", "put:0,1,row1", "put:0,2,row2", "put:0,3,row3",
+                             "put:0,4,row4", "put:0,5,row5", "put:0,6,row6", "put:0,24,bottom",
+                             "move:2,6", "scroll:3,2", "text:X", "log:12", "ready", "wait"}));
+        ASSERT_TRUE(s.wait_for_text("ready")) << s.dump();
+        const char* const want[] = {"row0", "row1", "row2", "row5", "roX6", "    ", "    "};
+        for (int row = 0; row < 7; ++row)
+            EXPECT_EQ(s.text_at(row, 0, 4), want[row]) << "row " << row << s.dump();
+        EXPECT_EQ(s.text_at(22, 0, 6), "bottom") << s.dump();
+        EXPECT_EQ(s.row_text(24).find_first_not_of(' '), std::string::npos) << s.dump();
+        s.type("q");
+        ASSERT_TRUE(s.wait_exit()) << s.dump();
+    }
+}
+
 TEST(ConsoleExit, FatalExitLeavesTheTerminalUsable) {
     for (const char* term : {"", "xterm"}) {
         SCOPED_TRACE(*term ? term : "TERM unset");

@@ -144,6 +144,34 @@ TEST_F(TerminfoEntries, MissingOptionalCapabilitiesWarnAndWait) {
     expect_modes_restored(s);
 }
 
+// A second set-up after the first was ended, as after the shell or the
+// outside program returns: raw mode, the entry's ti and keypad mode come
+// back, and the keys still translate.
+TEST(TerminalSetup, SecondSetUpAfterEndingTheFirst) {
+    pty_session s(driver_options("xterm"));
+    ASSERT_TRUE(s.start(screen_driver(), {"put:0,0,first", "reinit", "clear", "put:0,0,again", "log:2",
+                                          "ready", "key", "wait"}));
+    ASSERT_TRUE(s.wait_for_text_at(2, 0, "ready")) << s.dump();
+    EXPECT_EQ(s.text_at(0, 0, 5), "again") << s.dump();
+    termios raw{};
+    ASSERT_TRUE(s.terminal_modes(raw));
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u) << "raw mode is not on again";
+    const auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = s.output().find(what); at != std::string::npos;
+             at = s.output().find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\x1b[?1049h"), 2u) << "ti";
+    EXPECT_EQ(count("\x1b[?1h\x1b="), 2u) << "keypad transmit";
+    EXPECT_TRUE(type_and_expect(s, "\x1bOA", 3, "key 5"));
+    s.type("q");
+    ASSERT_TRUE(s.wait_exit()) << s.dump();
+    EXPECT_EQ(s.exit_code(), 0);
+    expect_modes_restored(s);
+}
+
 TEST_F(TerminfoEntries, DumbOptionSkipsWarningsButNotFatalErrors) {
     {
         pty_session s(options("zor-noce"));
