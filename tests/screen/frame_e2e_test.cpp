@@ -38,23 +38,12 @@ std::string bracketed(const std::string& name) {
     return "[" + name + std::string(31 - name.size(), ' ') + "]";
 }
 
-class Frame : public ::testing::TestWithParam<const char*> {
+class Frame : public ::testing::TestWithParam<const char*>, protected scripted_run {
 protected:
     pty_session& start(const std::vector<std::string>& script) {
-        session_ = std::make_unique<pty_session>(driver_options(GetParam()));
-        std::vector<std::string> words = {"clear"};
-        words.insert(words.end(), script.begin(), script.end());
-        words.push_back("ready");
-        words.push_back("wait");
-        EXPECT_TRUE(session_->start(screen_driver(), words));
-        return *session_;
+        return start_script(screen_driver(), driver_options(GetParam()), {"clear"}, script,
+                            {"ready", "wait"});
     }
-    void finish() {
-        session_->type(" ");
-        ASSERT_TRUE(session_->wait_exit()) << session_->dump();
-        EXPECT_EQ(session_->exit_code(), 0);
-    }
-    std::unique_ptr<pty_session> session_;
 };
 
 TEST_P(Frame, MainMenuHeader) {

@@ -37,24 +37,14 @@ struct terminal_keys {
 void PrintTo(const terminal_keys& c, std::ostream* os) { *os << (*c.term ? c.term : "TERM unset"); }
 
 
-class EditorOnTerminal : public ::testing::TestWithParam<terminal_keys> {
+class EditorOnTerminal : public ::testing::TestWithParam<terminal_keys>, protected scripted_run {
 protected:
     pty_session& start(const std::vector<std::string>& script, bool utf8 = false) {
         env_list env;
         if (utf8) env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
-        session_ = std::make_unique<pty_session>(driver_options(GetParam().term, 25, 80, env));
-        std::vector<std::string> words = {"clear"};
-        words.insert(words.end(), script.begin(), script.end());
-        words.push_back("wait");
-        EXPECT_TRUE(session_->start(screen_driver(), words));
-        return *session_;
+        return start_script(screen_driver(), driver_options(GetParam().term, 25, 80, env), {"clear"},
+                            script, {"wait"});
     }
-    void finish() {
-        session_->type(" ");
-        ASSERT_TRUE(session_->wait_exit()) << session_->dump();
-        EXPECT_EQ(session_->exit_code(), 0);
-    }
-    std::unique_ptr<pty_session> session_;
 };
 
 TEST_P(EditorOnTerminal, FreeTextTypingMovingAndTheLastPosition) {
