@@ -2,6 +2,7 @@
 
 #include "elements/element_form.h"
 #include "elements/record_browser.h"
+#include "ephemeris/ephemeris_calculation.h"
 #include "ephemeris/ephemeris_point.h"
 #include "forms/choice_field.h"
 #include "forms/frame.h"
@@ -220,7 +221,7 @@ menu_item ephemeris_menu[] = {
     command_item('E', "Edit Orbit Element   ", edit_orbit_element_form),
     command_item('R', "Edit Date Range      ", edit_date_range_form),
     command_item('L', "Edit Location        ", edit_location_form),
-    command_item('C', "Calculation          ", show_not_supported),
+    command_item('C', "Calculation          ", ephemeris_calculation_action),
     command_item('D', "Select output date   ", select_output_date_format),
     command_item('1', "Select output item 1 ", select_output_items_1),
     command_item('2', "Select output item 2 ", select_output_items_2),
