@@ -15,6 +15,8 @@ namespace {
 // error of r about 1e-10 at A = -0.1, growing fast beyond).
 constexpr double hyperbolic_series_limit = -0.1;
 
+constexpr double sqrt_three = 1.7320508075688772;
+
 }  // namespace
 
 double solver_tolerance() {
@@ -126,7 +128,12 @@ double solve_kepler_elliptic(const orbit_element& element, double dt, double* xi
 
 double solve_barker(double w) {
     const double tolerance = solver_tolerance();
-    double s = w;
+    // Both starts lie beyond the root, away from 0, where Newton on the
+    // convex cubic falls to the root without overshooting: w itself while
+    // |w| <= sqrt(3), the cube root of 3 w above (from w a large |w|, as a
+    // perihelion distance near 1e-15 AU gives, shrinks by only a third a pass
+    // and reached the pass bound far from the root).
+    double s = std::fabs(w) <= sqrt_three ? w : std::cbrt(3.0 * w);
     double previous = 0.0;
     int passes = 0;
     while (std::fabs(previous - s) > tolerance && passes < barker_pass_limit) {

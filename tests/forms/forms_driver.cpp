@@ -10,8 +10,16 @@
 //   values            a form of value fields at (2, 3), run once; the text
 //                     of item i at (20, 3 + i); each hook writes
 //                     "hook I #PASS changed=C VALUE" on row 14 + i
+//   choices           a form at (2, 3) of a choice field (labels on row 3
+//                     from column 20), an output-device field (labels on
+//                     row 4 from column 30), an input and an output
+//                     file-name field (names on rows 5 and 6 from column
+//                     20); after each field "field I 0xRESULT ..." on row
+//                     14 + i
 // Settings words: start:N (first item), timesys:N, manual:N, ttut:X,
-// real:X, date:X (JD), step:X (days), decl:X (degrees).
+// real:X, date:X (JD), step:X (days), decl:X (degrees), choice:N,
+// device:N, func:N, target:N, identmode:N, input:TEXT, output:TEXT,
+// ephemeris:TEXT, identwork:TEXT, marker:TEXT, comet:TEXT.
 // The result of the form goes on row 22, "done" on row 23.
 #include <array>
 #include <cstdint>
@@ -23,6 +31,8 @@
 #include <vector>
 
 #include "forms/frame.h"
+#include "forms/choice_field.h"
+#include "forms/file_name_field.h"
 #include "forms/menu.h"
 #include "forms/value_field.h"
 #include "platform/console.h"
@@ -187,6 +197,69 @@ void run_form(menu_item* table, const std::vector<const value_field*>& fields) {
 }
 
 
+// ---------------------------------------------------------------------------
+// A form of choice, output-device and file-name fields.
+
+int16_t choice_value = 0;
+choice_field switch_choice = {20, 1, 8, &choice_value, {"One", "Two", "Three"}};
+choice_field device_choice = {30, 2, 9, &switch_block.ephemeris_output_device, {"Console", "Printer", "File"}};
+file_name_field input_name = {20, 3, &environment_block.lib_comet_file, 0};
+file_name_field output_name = {20, 4, &environment_block.tulo_script_file, 0x100 | 1};
+
+std::string slot_text(const name_slot& slot) { return "[" + std::string(name_slot_text(slot)) + "]"; }
+
+void log_field(int item, uint16_t result, const std::string& what) {
+    char text[160];
+    std::snprintf(text, sizeof text, "field %d 0x%04x %s", item, result, what.c_str());
+    move_cursor(0, hook_log_row + item);
+    clear_to_eol(0);
+    put_string(text);
+}
+
+uint16_t logged_choice(void* argument) {
+    const uint16_t r = edit_choice_field(argument);
+    log_field(0, r, "value " + std::to_string(choice_value));
+    return r;
+}
+
+uint16_t logged_device(void* argument) {
+    const uint16_t r = edit_output_device_field(argument);
+    const environment_block_t& e = environment_block;
+    log_field(1, r, "device " + std::to_string(switch_block.ephemeris_output_device) + " " +
+                        slot_text(e.ephemeris_work_file) + slot_text(e.ident_work_file) +
+                        slot_text(e.tulo_marker_file) + slot_text(e.comet_file));
+    return r;
+}
+
+uint16_t logged_name(void* argument) {
+    const uint16_t r = edit_file_name_field(argument);
+    const auto* field = static_cast<const file_name_field*>(argument);
+    log_field(field->y - 1, r, slot_text(*field->name));
+    return r;
+}
+
+menu_item choice_menu[] = {
+    field_item("Switch", logged_choice, &switch_choice),
+    field_item("Device", logged_device, &device_choice),
+    field_item("Input", logged_name, &input_name),
+    field_item("Output", logged_name, &output_name),
+    command_item(0, "Upper-Menu", leave_menu),
+    end_of_menu,
+};
+
+void run_choices() {
+    // The labels are drawn by the fields themselves (after they drop waiting
+    // keys), so a test sees them only once a field is ready.
+    draw_key_help(2);
+    move_cursor(20, 5);
+    put_string(std::string(name_slot_text(*input_name.name).substr(0, file_name_edit_width)).c_str());
+    move_cursor(20, 6);
+    put_string(std::string(name_slot_text(*output_name.name).substr(0, file_name_edit_width)).c_str());
+    const uint16_t r = run_menu(choice_menu, 2, value_top, MENU_STYLE_FIELDS, start_item);
+    log_row = result_row;
+    log_result("menu", r);
+}
+
 void run_commands(bool once) {
     uint16_t r = static_cast<uint16_t>(start_item << menu_item_shift);
     do {
@@ -219,6 +292,17 @@ int main(int argc, char** argv) {
         if (name == "real") real_value = std::atof(arg);
         if (name == "date") date_value = std::atof(arg);
         if (name == "step") step_value = std::atof(arg);
+        if (name == "choice") choice_value = static_cast<int16_t>(std::atoi(arg));
+        if (name == "device") switch_block.ephemeris_output_device = static_cast<int16_t>(std::atoi(arg));
+        if (name == "func") current_function = static_cast<int16_t>(std::atoi(arg));
+        if (name == "target") switch_block.target = static_cast<int16_t>(std::atoi(arg));
+        if (name == "identmode") switch_block.ident_output_mode = static_cast<int16_t>(std::atoi(arg));
+        if (name == "input") set_name_slot_text(environment_block.lib_comet_file, arg);
+        if (name == "output") set_name_slot_text(environment_block.tulo_script_file, arg);
+        if (name == "ephemeris") set_name_slot_text(environment_block.ephemeris_work_file, arg);
+        if (name == "identwork") set_name_slot_text(environment_block.ident_work_file, arg);
+        if (name == "marker") set_name_slot_text(environment_block.tulo_marker_file, arg);
+        if (name == "comet") set_name_slot_text(environment_block.comet_file, arg);
         if (name == "decl") decl_value = std::atof(arg) * 0.017453292519943295;
     }
     clear_screen();
@@ -229,6 +313,8 @@ int main(int argc, char** argv) {
         run_commands(true);
     } else if (table == "probes") {
         run_probes();
+    } else if (table == "choices") {
+        run_choices();
     } else if (table == "values") {
         run_form(value_menu, {&real_field_record, &date_field_record, &step_field_record, &name_field_record,
                               &decl_field_record, &pattern_field_record});
