@@ -50,32 +50,10 @@ constexpr double site_longitude = 139.7 * radians_per_degree;
 constexpr double site_latitude = 35.7 * radians_per_degree;
 constexpr double site_height = 40.0;
 
-// A main-belt minor planet (a Ceres-like orbit), epoch 2026 Nov 21.0 TT.
-orbit_element minor_planet() {
-    orbit_element e = make_empty_element();
-    e.epoch = 2461365.5;
-    e.mean_anomaly = 231.5 * radians_per_degree;
-    e.arg_perihelion = 73.3 * radians_per_degree;
-    e.node = 80.2 * radians_per_degree;
-    e.inclination = 10.6 * radians_per_degree;
-    e.semi_major_axis = 2.766;
-    e.eccentricity = 0.0797;
-    derive_minor_planet_elements(e);
-    return e;
-}
-
-// A near-parabolic comet, perihelion close to the test date.
-orbit_element comet() {
-    orbit_element e = make_empty_element();
-    e.perihelion_time = 2461390.25;
-    e.perihelion_distance = 0.9;
-    e.eccentricity = 0.995;
-    e.arg_perihelion = 150.0 * radians_per_degree;
-    e.node = 40.0 * radians_per_degree;
-    e.inclination = 70.0 * radians_per_degree;
-    derive_comet_elements(e);
-    return e;
-}
+// A main-belt minor planet and a near-parabolic comet, perihelion close to
+// the test date.
+orbit_element minor_planet() { return test::ceres_like_orbit(); }
+orbit_element comet() { return test::near_parabolic_comet(2461390.25); }
 
 // The Sun at t by the given theory, moved to the site when asked.
 vector3 sun_at(double t, bool simple, bool parallax) {
