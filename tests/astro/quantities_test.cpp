@@ -258,7 +258,7 @@ protected:
     }
 
 private:
-    test::settings_guard settings_{false};
+    test::saved_settings settings_;
 };
 
 TEST_F(Heliographic, LatitudeOfTheDiscCentreSeenFromTheEarth) {
