@@ -3,6 +3,7 @@
 #include "elements/element_form.h"
 #include "elements/record_browser.h"
 #include "ephemeris/ephemeris_calculation.h"
+#include "ephemeris/ephemeris_calculation.h"
 #include "ephemeris/ephemeris_point.h"
 #include "forms/choice_field.h"
 #include "forms/frame.h"

@@ -1,6 +1,6 @@
-// Helpers shared by the astronomy and ephemeris tests: switch settings that
-// are put back after a test, %.17g texts, and the reader of the reference
-// tables under tests/data/astro.
+// Helpers shared by the astronomy and ephemeris tests (settings put back
+// after a test come from support/saved_settings.h): %.17g texts, and the
+// reader of the reference tables under tests/data/astro.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,27 +16,9 @@
 #include "astro/constants.h"
 #include "astro/orbit.h"
 #include "shell/settings.h"
+#include "support/saved_settings.h"
 
 namespace zor::test {
-
-// Sets a switch for the life of the object and puts the old value back.
-class SwitchValue {
-public:
-    SwitchValue(int16_t* slot, int16_t value) : slot_(slot), saved_(*slot) { *slot = value; }
-    ~SwitchValue() { *slot_ = saved_; }
-    SwitchValue(const SwitchValue&) = delete;
-    SwitchValue& operator=(const SwitchValue&) = delete;
-
-private:
-    int16_t* slot_;
-    int16_t saved_;
-};
-
-// The element equinox (0 B1950, 1 J2000) for the life of the object.
-class EquinoxSwitch : public SwitchValue {
-public:
-    explicit EquinoxSwitch(int16_t value) : SwitchValue(&switch_block.element_equinox, value) {}
-};
 
 // A main-belt minor planet (a Ceres-like orbit), epoch 2026 Nov 21.0 TT.
 inline orbit_element ceres_like_orbit() {

@@ -26,21 +26,13 @@ using test::gauss_of;
 
 constexpr double arcsecond = 4.84813681109536e-06;  // radians
 
-// Saves and restores the two settings blocks around each test.
+// Each test starts from the default settings, put back afterwards.
 class MotionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_switches_ = switch_block;
-        saved_environment_ = environment_block;
-        switch_block = default_switch_block();
-        environment_block = default_environment_block();
         switch_block.simple_calculation = 0;
         switch_block.correct_parallax = 0;
         set_columns(0, 0, 0, 0);
-    }
-    void TearDown() override {
-        switch_block = saved_switches_;
-        environment_block = saved_environment_;
     }
     static void set_columns(int equinox, int b1950, int j2000, int of_date) {
         switch_block.element_equinox = static_cast<int16_t>(equinox);
@@ -50,8 +42,7 @@ protected:
     }
 
 private:
-    switch_block_t saved_switches_{};
-    environment_block_t saved_environment_{};
+    test::saved_settings settings_{test::saved_settings::from_defaults};
 };
 
 // An observer in Tokyo.

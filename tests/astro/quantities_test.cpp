@@ -53,11 +53,11 @@ TEST(Magnitudes, HgAtZeroPhaseIsTheDistanceTermForAnySlope) {
 }
 
 TEST(Magnitudes, HgWithZeroSlopeStaysOnTheHgCurve) {
-    // G = 0 keeps the H, G phase function (the B formula is the callers' choice):
-    // at 20 degrees it dims by 2.5 log10(e) 3.33 tan(10 deg)^0.63, not by 0.46.
+    // G = 0 keeps the H, G phase function (the B formula is the callers'
+    // choice): at 20 degrees the worked value is 11.2115724 (the first phase
+    // function alone), not the 10.46 of the B system.
     double v = compute_hg_magnitude(10.0, 0.0, 1.0, 1.0, 20.0 * deg);
-    double dimming = 2.5 * 3.33 * std::pow(std::tan(10.0 * deg), 0.63) / std::log(10.0);
-    EXPECT_NEAR(v, 10.0 + dimming, 1e-12);
+    EXPECT_NEAR(v, 11.21157242183372, 1e-12);
     EXPECT_GT(std::fabs(v - compute_b_magnitude(10.0, 1.0, 1.0, 20.0 * deg)), 0.1);
 }
 
@@ -246,11 +246,7 @@ TEST(EarthTailAngle, LineOfSightAgainstTheOrbitalPlane) {
 
 class Heliographic : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = switch_block.element_equinox;
-        switch_block.element_equinox = 1;
-    }
-    void TearDown() override { switch_block.element_equinox = saved_; }
+    void SetUp() override { switch_block.element_equinox = 1; }
 
     // The vector from the Sun to the Earth, referred to the mean equator of
     // jd, for the Sun at geocentric ecliptic longitude lambda (degrees).
@@ -262,7 +258,7 @@ protected:
     }
 
 private:
-    int16_t saved_ = 0;
+    test::saved_settings settings_;
 };
 
 TEST_F(Heliographic, LatitudeOfTheDiscCentreSeenFromTheEarth) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_bytes.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 
@@ -14,10 +15,11 @@ namespace {
 
 using namespace zor;
 
-constexpr int ctrl_c = 3, backspace = 8, tab = 9, cr = 13, ctrl_r = 18, esc = 27;
+constexpr int ctrl_r = 18;
 constexpr int hiragana_a = 0x82A0;   // あ
 constexpr int hiragana_i = 0x82A2;   // い
 constexpr int katakana_a = 0xB1;     // ｱ, half width
+constexpr int kanji_nichi = 0x93FA;  // 日
 
 struct edit_case {
     const char* name;
@@ -84,23 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "ab        ", 9, EDIT_REFUSED},
         edit_case{"FullLineTakesWidthLessOne", nullptr, "", 4, {'a', 'b', 'c', 'd'}, "abc ", 3, EDIT_REFUSED},
         edit_case{"ControlCharacterRefused", nullptr, "ab", 5, {1}, "ab   ", 0, EDIT_REFUSED},
-        edit_case{"TabBlanksFromTheCursor", nullptr, "abcdef", 10, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, tab},
+        edit_case{"TabBlanksFromTheCursor", nullptr, "abcdef", 10, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, TAB},
                   "abc       ", 3, EDIT_ACCEPT},
-        edit_case{"EscAccepts", nullptr, "ab", 4, {'z', esc}, "zab ", 1, EDIT_ACCEPT},
-        edit_case{"CrAccepts", nullptr, "ab", 4, {cr}, "ab  ", 0, EDIT_ACCEPT},
+        edit_case{"EscAccepts", nullptr, "ab", 4, {'z', ESCAPE}, "zab ", 1, EDIT_ACCEPT},
+        edit_case{"CrAccepts", nullptr, "ab", 4, {CARRIAGE_RETURN}, "ab  ", 0, EDIT_ACCEPT},
         edit_case{"UpAccepts", nullptr, "ab", 4, {KEY_UP}, "ab  ", 0, EDIT_ACCEPT},
         edit_case{"DownAccepts", nullptr, "ab", 4, {KEY_DOWN}, "ab  ", 0, EDIT_ACCEPT},
-        edit_case{"CtrlCCancels", nullptr, "ab", 4, {'z', ctrl_c}, "zab ", 1, EDIT_CANCEL},
+        edit_case{"CtrlCCancels", nullptr, "ab", 4, {'z', CTRL_C}, "zab ", 1, EDIT_CANCEL},
         edit_case{"CtrlRRestarts", nullptr, "ab", 4, {'z', ctrl_r}, "zab ", 1, EDIT_RESTART},
         edit_case{"DeleteAtTheCursor", nullptr, "abc", 5, {KEY_RIGHT, KEY_DELETE}, "ac   ", 1},
-        edit_case{"BackspaceAtOneRemovesTheFirstByte", nullptr, "ab", 4, {KEY_RIGHT, backspace}, "b   ", 0},
-        edit_case{"BackspaceAtZeroDoesNothing", nullptr, "ab", 4, {backspace}, "ab  ", 0},
+        edit_case{"BackspaceAtOneRemovesTheFirstByte", nullptr, "ab", 4, {KEY_RIGHT, BACKSPACE}, "b   ", 0},
+        edit_case{"BackspaceAtZeroDoesNothing", nullptr, "ab", 4, {BACKSPACE}, "ab  ", 0},
         edit_case{"InsertKeyTogglesToOverwrite", nullptr, "abc", 5, {KEY_INSERT, 'x', 'y'}, "xyc  ", 2},
         edit_case{"LeftAtZeroStays", nullptr, "ab", 4, {KEY_LEFT}, "ab  ", 0},
         // Shift-JIS without a mask.
         edit_case{"DoubleByteInsertPushesRightByTwo", nullptr, "abcd", 8, {KEY_RIGHT, hiragana_a},
                   "a\x82\xa0" "bcd  ", 3},
-        edit_case{"BackspaceRemovesBothBytes", nullptr, "abcd", 8, {KEY_RIGHT, hiragana_a, backspace},
+        edit_case{"BackspaceRemovesBothBytes", nullptr, "abcd", 8, {KEY_RIGHT, hiragana_a, BACKSPACE},
                   "abcd    ", 1},
         edit_case{"RightStepsOverAPair", nullptr, "\x82\xa0" "b", 5, {KEY_RIGHT}, "\x82\xa0" "b  ", 2},
         edit_case{"LeftStepsOverAPair", nullptr, "\x82\xa0" "b", 5, {KEY_RIGHT, KEY_RIGHT, KEY_LEFT, KEY_LEFT},
@@ -131,13 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"MaskLiteralFilledInWhenReached", "(\?\?)", "abcd", 4, {'x', 'y'}, "(xy)", 4},
         edit_case{"MaskSkipsLiteralsAfterTyping", "\?\?-\?\?", "", 5, {'a', 'b', 'c'}, "ab-c ", 4},
         edit_case{"MaskOverwrites", "???", "abc", 3, {'x'}, "xbc", 1},
-        edit_case{"MaskBackspaceMovesLeft", "???", "abc", 3, {KEY_RIGHT, KEY_RIGHT, backspace}, "abc", 1},
+        edit_case{"MaskBackspaceMovesLeft", "???", "abc", 3, {KEY_RIGHT, KEY_RIGHT, BACKSPACE}, "abc", 1},
         edit_case{"MaskDeleteAndInsertDoNothing", "???", "abc", 3, {KEY_DELETE, KEY_INSERT, 'x'}, "xbc", 1},
         edit_case{"FullMaskedFieldStopsAtItsWidth", "??", "", 2, {'a', 'b', 'c', 'd'}, "ab", 2, EDIT_REFUSED},
         edit_case{"FullMaskedFieldWithTrailingLiteral", "\?\?-", "", 3, {'a', 'b', 'c'}, "ab-", 3, EDIT_REFUSED},
         edit_case{"MaskRightStopsBeforeTheEnd", "???", "abc", 3, repeat(KEY_RIGHT, 5), "abc", 2},
         edit_case{"MaskRefusesPairAtTheLastPosition", "??", "", 2, {'a', hiragana_a}, "a ", 1, EDIT_REFUSED},
         edit_case{"MaskTakesAPairUnderAny", "???", "", 3, {hiragana_a}, "\x82\xa0 ", 2},
+        // Under a mask a typed character never splits a pair nor moves text
+        // off its positions, and a pair never covers a literal.
+        edit_case{"MaskSingleOverAPairKeepsPositions", "\?\?-\?\?", "", 5,
+                  {hiragana_a, kanji_nichi, KEY_LEFT, KEY_LEFT, KEY_LEFT, 'a', 'b'},
+                  "ab-\x93\xfa", 3},
+        edit_case{"MaskSingleOverAPairBeforeALiteral", "\?\?-", "\x82\xa0-", 3, {KEY_INSERT, 'a'},
+                  "a -", 1},
+        edit_case{"MaskPairNeverCoversALiteral", "?-", "", 2, {hiragana_a}, "  ", 0, EDIT_REFUSED},
+        edit_case{"MaskPairBeforeALiteral", "\?\?-", "", 3, {hiragana_a}, "\x82\xa0-", 3},
         edit_case{"UpperCaseUnderLowerX", "x?", "", 2, {'A'}, "a ", 1},
         edit_case{"LowerCaseUnderLowerXRefused", "x?", "", 2, {'a'}, "  ", 0, EDIT_REFUSED},
         edit_case{"LowerCaseUnderUpperX", "X?", "", 2, {'b'}, "B ", 1},
