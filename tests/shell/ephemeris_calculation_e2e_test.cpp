@@ -227,16 +227,26 @@ TEST(EphemerisCalculationEndToEnd, TypedElementGivesItsEphemerisOnScreenAndInThe
     }
 }
 
-TEST(EphemerisCalculationEndToEnd, RowsScrollUnderTheFixedHeadingAndStopAtEachScreen) {
+// Starts zor with Halley loaded, 100 dates from 1986 January 1, the stop at
+// each full screen on and the element block as told; presses C and waits
+// for the first "--- more ---".
+::testing::AssertionResult first_page(zor_session& s, int16_t element_block) {
     run_settings settings;
     settings.switches.ephemeris_stop_scroll = 1;
+    settings.switches.out_elements = element_block;
     settings.range(jd_1986(1, 1), jd_1986(1, 1) + 99, 1.0);
-    zor_session s;
-    ASSERT_TRUE(start_with_record(s, settings));
+    ::testing::AssertionResult loaded = start_with_record(s, settings);
+    if (!loaded) return loaded;
     s.press("c");
+    if (s.wait_for_text_at(pager_row, 0, "--- more ---")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << s.dump();
+}
+
+TEST(EphemerisCalculationEndToEnd, RowsScrollUnderTheFixedHeadingAndStopAtEachScreen) {
+    zor_session s;
     // Title and units on rows 2 and 3, then 20 one-line rows on rows 4 to 23
     // (January 1 to 20) and the pager on the last row.
-    ASSERT_TRUE(s.wait_for_text_at(pager_row, 0, "--- more ---")) << s.dump();
+    ASSERT_TRUE(first_page(s, 0));
     EXPECT_NE(s.row_text(0).find("Ephemeris  : CALC"), std::string::npos) << s.dump();
     EXPECT_NE(s.row_text(0).find("[Halley"), std::string::npos) << s.dump();
     const std::vector<std::string> heading = screen_rows(s, heading_row, heading_row + 1);
@@ -278,15 +288,9 @@ TEST(EphemerisCalculationEndToEnd, RowsScrollUnderTheFixedHeadingAndStopAtEachSc
 }
 
 TEST(EphemerisCalculationEndToEnd, ElementBlockLeavesBeforeTheHeadingScrolls) {
-    run_settings settings;
-    settings.switches.ephemeris_stop_scroll = 1;
-    settings.switches.out_elements = 1;
-    settings.range(jd_1986(1, 1), jd_1986(1, 1) + 99, 1.0);
     zor_session s;
-    ASSERT_TRUE(start_with_record(s, settings));
-    s.press("c");
     // The block (rows 2 to 12), the heading (13, 14), nine rows (15 to 23).
-    ASSERT_TRUE(s.wait_for_text_at(pager_row, 0, "--- more ---")) << s.dump();
+    ASSERT_TRUE(first_page(s, 1));
     EXPECT_EQ(rstrip(s.row_text(2)), "          Halley                       1986   1P   (1982i )") << s.dump();
     EXPECT_EQ(s.text_at(13, 0, 32), "  1986   (TT)   R.A.(2000) Decl.") << s.dump();
     EXPECT_EQ(date_cell(s, 15), "Jan.  1 ") << s.dump();
