@@ -79,6 +79,7 @@ TEST(EphemerisMenuEndToEnd, MenuOpensUnderItsHeaderAndHotKeysOpenTheScreens) {
     EXPECT_NE(s.row_text(0).find("Ephemeris Output control"), std::string::npos) << s.dump();
     EXPECT_EQ(s.text_at(18, 17, 20), "Earth - tail angle  ");
     EXPECT_EQ(s.text_at(18, 45, 10), "No      Ye");
+    s.wait_quiet();
     s.type("\x1b");
     ASSERT_TRUE(s.wait_until([&] { return s.text_at(16, 17, 20) != "Constants of Metcalf"; })) << s.dump();
     // The menu keeps the option screens' header until an action redraws it.
@@ -109,6 +110,7 @@ TEST(EphemerisMenuEndToEnd, ItemScreenEnablesTheLinesOfTheTarget) {
         EXPECT_EQ(s.text_at(c.skipped_row, 15, 1), "-") << s.dump();
         EXPECT_EQ(s.text_at(c.skipped_row, 45, 10), "          ") << s.dump();
         EXPECT_EQ(s.text_at(c.choice_row, 45, 10), "No      Ye") << s.dump();
+        s.wait_quiet();
         s.type("\x1b");
         ASSERT_TRUE(s.wait_for_text_at(14, 27, "B/Back to Main Menu")) << s.dump();
     }

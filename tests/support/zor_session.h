@@ -90,6 +90,7 @@ public:
 
 private:
     std::string start_dir_;
+    std::string binary_;
 };
 
 }  // namespace zor::test
