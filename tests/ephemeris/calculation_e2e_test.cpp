@@ -1,7 +1,7 @@
 // The ephemeris calculation end to end through the calculation driver in a
 // pseudo-terminal, its screen read through the terminal emulator, and the
-// files it writes: what the real program cannot show or set up as directly
-// (how many points a run computed, a zero step past the point cache, an
+// files it writes: what the real program cannot set up as directly (the
+// points a run computes at each step, a zero step past the point cache, an
 // element given as bare numbers, a print command that stops reading, the
 // IAUC and QIB forms). The Calculation item on the real program is tested in
 // tests/shell/ephemeris_calculation_e2e_test.cpp.
@@ -170,9 +170,7 @@ TEST(EphemerisCalculation, FileCopyEqualsTheScreenAndIsAppendedTo) {
     EXPECT_TRUE(crlf) << once;
     ASSERT_EQ(lines.size(), shown.size()) << once;
     EXPECT_EQ(lines, shown);
-    // The second run takes every point from the cache and appends. The
-    // real program shows nothing of how many points a run computed, so this
-    // count is checked here only.
+    // The second run takes every point from the cache and appends.
     s.type("\r");
     ASSERT_TRUE(finish_run(s, 5));
     ASSERT_TRUE(logged(s, "points 0 device 2"));

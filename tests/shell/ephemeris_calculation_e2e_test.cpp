@@ -3,6 +3,8 @@
 // ephemeris on the screen, in the ephemeris output file and on the printer.
 // Each test starts from a settings file built here, which puts the program
 // straight into the state the test needs (date range, switches, devices).
+// The point cache is watched through the build of zor that counts the
+// points it computes (point_count_driver).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -72,13 +74,16 @@ struct run_settings {
     }
 };
 
-// Starts zor on the settings, with the comet work file of the fixtures
+// Starts zor (or, counting, the build of it that counts the points it
+// computes) on the settings, with the comet work file of the fixtures
 // (active records 1 Halley, 3 Tempel 1, 5 Tempel-Tuttle) as comet.dat, and
 // opens the Ephemeris menu.
-::testing::AssertionResult open_ephemeris_menu(zor_session& s, const run_settings& settings) {
+::testing::AssertionResult open_ephemeris_menu(zor_session& s, const run_settings& settings,
+                                               bool counting = false) {
     if (!s.write_file("ZOR.SYS", settings.bytes()) || !s.copy_in(fixture("comet_work.dat"), "comet.dat"))
         return ::testing::AssertionFailure() << "cannot write the fixtures";
-    if (!s.start() || !s.wait_for_text("Q/Quit")) return ::testing::AssertionFailure() << s.dump();
+    const bool started = counting ? s.pty_session::start(driver_path("point_count_driver")) : s.start();
+    if (!started || !s.wait_for_text("Q/Quit")) return ::testing::AssertionFailure() << s.dump();
     s.press("e");
     if (!s.wait_for_text_at(menu_last_row, 27, "B/Back to Main Menu"))
         return ::testing::AssertionFailure() << s.dump();
@@ -113,10 +118,18 @@ struct run_settings {
 }
 
 // Starts zor and loads record `number` (Halley unless told).
-::testing::AssertionResult start_with_record(zor_session& s, const run_settings& settings, int number = 1) {
-    ::testing::AssertionResult opened = open_ephemeris_menu(s, settings);
+::testing::AssertionResult start_with_record(zor_session& s, const run_settings& settings, int number = 1,
+                                             bool counting = false) {
+    ::testing::AssertionResult opened = open_ephemeris_menu(s, settings, counting);
     if (!opened) return opened;
     return load_record(s, number);
+}
+
+// The points computed so far by the counting build (the file it rewrites
+// each time the count grows).
+long points_computed(const zor_session& s) {
+    const std::optional<std::string> text = s.read_file("points.count");
+    return text ? std::stol(*text) : 0;
 }
 
 // Waits for the count at the end of a run.
@@ -514,19 +527,29 @@ TEST(EphemerisCalculationEndToEnd, SingleDateModeAndTheDirectionOfTheStep) {
     }
 }
 
-TEST(EphemerisCalculationEndToEnd, AnotherElementOrStartDateIsComputedAfresh) {
+TEST(EphemerisCalculationEndToEnd, SameRunTakesItsPointsFromTheCacheAndAChangeComputesThemAfresh) {
+    // The build that counts the points computed: three rows take four (their
+    // dates and the step after the last).
     run_settings settings;
     settings.range(jd_1986(1, 1), jd_1986(1, 3), 1.0);
     zor_session s;
-    ASSERT_TRUE(start_with_record(s, settings));
+    ASSERT_TRUE(start_with_record(s, settings, 1, true));
     ASSERT_TRUE(run_to_count(s, 3));
     const std::vector<std::string> halley = screen_rows(s, 4, 6);
+    EXPECT_EQ(points_computed(s), 4);
     ASSERT_TRUE(back_to_menu(s));
 
-    // Tempel 1: other positions, although the cache holds Halley's.
+    // The same run again computes nothing and prints the same rows.
+    ASSERT_TRUE(run_to_count(s, 3));
+    EXPECT_EQ(screen_rows(s, 4, 6), halley) << s.dump();
+    EXPECT_EQ(points_computed(s), 4);
+    ASSERT_TRUE(back_to_menu(s));
+
+    // Tempel 1: its own positions, although the cache held Halley's.
     ASSERT_TRUE(load_record(s, 3));
     ASSERT_TRUE(run_to_count(s, 3));
     EXPECT_NE(s.row_text(0).find("[Tempel 1"), std::string::npos) << s.dump();
+    EXPECT_EQ(points_computed(s), 8);
     const std::vector<std::string> tempel = screen_rows(s, 4, 6);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(tempel[k].substr(0, 8), halley[k].substr(0, 8));
@@ -539,6 +562,7 @@ TEST(EphemerisCalculationEndToEnd, AnotherElementOrStartDateIsComputedAfresh) {
     ASSERT_TRUE(load_record(s, 1));
     ASSERT_TRUE(run_to_count(s, 3));
     EXPECT_EQ(screen_rows(s, 4, 6), halley) << s.dump();
+    EXPECT_EQ(points_computed(s), 12);
     ASSERT_TRUE(back_to_menu(s));
     s.press("r");
     ASSERT_TRUE(s.wait_for_text_at(18, 27, "Upper-Menu")) << s.dump();
@@ -552,6 +576,22 @@ TEST(EphemerisCalculationEndToEnd, AnotherElementOrStartDateIsComputedAfresh) {
     EXPECT_EQ(date_cell(s, 4), "Jan.  3 ") << s.dump();
     EXPECT_EQ(date_cell(s, 6), "Jan.  5 ") << s.dump();
     EXPECT_EQ(rstrip(s.row_text(4)), halley[2]) << s.dump();
+    EXPECT_EQ(points_computed(s), 16);
+    ASSERT_TRUE(back_to_menu(s));
+
+    // A later end date alone keeps the cache: only the two new dates and
+    // the step after them are computed.
+    s.press("r");
+    ASSERT_TRUE(s.wait_for_text_at(18, 27, "Upper-Menu")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_until([&] { return s.cursor_row() == 16; })) << s.dump();
+    s.press("19860107000000\r");
+    ASSERT_TRUE(s.wait_for_text_at(16, 39, " 1986/01/07 00:00:00")) << s.dump();
+    s.press("\x1b");
+    ASSERT_TRUE(s.wait_for_text_at(menu_last_row, 27, "B/Back to Main Menu")) << s.dump();
+    ASSERT_TRUE(run_to_count(s, 5));
+    EXPECT_EQ(date_cell(s, 8), "Jan.  7 ") << s.dump();
+    EXPECT_EQ(points_computed(s), 18);
     ASSERT_TRUE(back_to_menu(s));
 }
 
