@@ -1,0 +1,120 @@
+#include "ephemeris/report_stream.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "forms/frame.h"
+#include "screen/char_output.h"
+#include "screen/terminal.h"
+
+namespace zor {
+
+report_output* report_stream = console_stream;
+
+struct report_output {
+    int16_t device;
+    std::FILE* file;  // interim: replaced by the platform's text-mode writer
+    bool failed;
+};
+
+namespace {
+
+void write_copy(report_output* output, const char* text, std::size_t size) {
+    if (output == nullptr || output->failed) return;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] == '\n' && std::fputc('\r', output->file) == EOF) output->failed = true;
+        if (std::fputc(static_cast<unsigned char>(text[i]), output->file) == EOF)
+            output->failed = true;
+        if (output->failed) return;
+    }
+}
+
+}  // namespace
+
+int16_t report_puts(const char* text) {
+    if (text == nullptr) return 0;
+    write_copy(report_stream, text, std::strlen(text));
+    return put_string(text);
+}
+
+int16_t report_printf(const char* format, ...) {
+    char buffer[report_buffer_size];
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (written < 0) buffer[0] = '\0';
+    return report_puts(buffer);
+}
+
+int report_putc(int c) {
+    const char byte = static_cast<char>(c);
+    write_copy(report_stream, &byte, 1);
+    put_char(c);
+    return c;
+}
+
+int16_t screen_lines_of_line(int characters) {
+    const int columns = screen_columns > 0 ? screen_columns : 80;
+    return static_cast<int16_t>((characters - 1) / columns + 1);
+}
+
+int16_t screen_lines_of_text(std::string_view text) {
+    int lines = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines += screen_lines_of_line(static_cast<int>(text.size() - start));
+            break;
+        }
+        lines += screen_lines_of_line(static_cast<int>(end - start));
+        start = end + 1;
+    }
+    return static_cast<int16_t>(lines);
+}
+
+int16_t open_report_output(int16_t device, std::string_view file_name, int16_t file_mode,
+                           report_output** out) {
+    *out = console_stream;
+    if (device != REPORT_DEVICE_FILE) return 1;
+    const std::string path(file_name);
+    std::FILE* file = std::fopen(path.c_str(), file_mode == REPORT_FILE_APPEND ? "ab" : "wb");
+    if (file == nullptr) return 0;
+    *out = new report_output{device, file, false};
+    return 1;
+}
+
+report_output* open_report_stream(int16_t* device_switch, const name_slot& file_name,
+                                  int16_t file_mode) {
+    report_output* output = console_stream;
+    if (open_report_output(*device_switch, name_slot_text(file_name), file_mode, &output) == 0) {
+        show_message("Output to stderr");
+        *device_switch = REPORT_DEVICE_CONSOLE;
+        return console_stream;
+    }
+    return output;
+}
+
+bool report_output_failed(const report_output* output) {
+    return output != nullptr && output->failed;
+}
+
+int16_t close_report_output(report_output* output) {
+    if (output == nullptr) return 1;
+    bool ok = !output->failed;
+    if (std::fclose(output->file) != 0) ok = false;
+    if (report_stream == output) report_stream = console_stream;
+    delete output;
+    return ok ? 1 : 0;
+}
+
+int16_t finish_report_stream(report_output* output) {
+    const int16_t ok = close_report_output(output);
+    if (ok == 0) show_message(report_write_error_text);
+    return ok;
+}
+
+}  // namespace zor
