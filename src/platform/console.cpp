@@ -1,7 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/file_service.h"
 #include "platform/sjis.h"
-#include "platform/syscalls.h"
 
 #include <cerrno>
 #include <csignal>
@@ -79,21 +79,7 @@ constexpr unsigned char esc = 0x1B;
 // Writes all of data to fd, looping over partial writes and interruptions.
 // A device that refuses the bytes (hung up) loses them: nobody can read them.
 void write_all(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const long n = system_calls.write(fd, data, size);
-        if (n > 0) {
-            data += n;
-            size -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, -1);
-            continue;
-        }
-        return;
-    }
+    write_all_to_descriptor(fd, data, size);
 }
 
 void restore_terminal_now() {

@@ -176,17 +176,6 @@ double get_double(const uint8_t* in) {
     return std::bit_cast<double>(bits);
 }
 
-// Reads up to size bytes; returns how many came.
-std::size_t read_bytes(std::FILE* stream, uint8_t* buffer, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        const std::size_t n = std::fread(buffer + got, 1, size - got, stream);
-        if (n == 0) break;
-        got += n;
-    }
-    return got;
-}
-
 }  // namespace
 
 constinit switch_block_t switch_block = switch_defaults;
@@ -296,53 +285,38 @@ bool same_switch_image(const switch_block_t& a, const switch_block_t& b) {
     return image_a == image_b;
 }
 
-std::FILE* open_on_search_path(std::string_view variable, std::string_view file_name,
-                               const char* mode, std::string& path) {
+file_result open_on_search_path(std::string_view variable, std::string_view file_name,
+                                file_open_mode mode, platform_file& file, std::string& path) {
     const std::string name(variable);
     const char* value = std::getenv(name.c_str());
     const std::string_view list = value != nullptr ? std::string_view(value) : ".";
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(';', start);
-        if (end == std::string_view::npos) end = list.size();
-        const std::string_view directory = list.substr(start, end - start);
-        start = end + 1;
-        if (directory.empty()) continue;
-        path.assign(directory);
-        path += '/';
-        path += file_name;
-        if (std::FILE* stream = std::fopen(path.c_str(), mode)) return stream;
-    }
-    return nullptr;
+    return file_open_along(list, file_name, mode, file, path);
 }
 
 int16_t read_settings() {
-    std::FILE* stream = open_on_search_path(settings_variable, settings_file_name, "rb",
-                                            settings_path);
-    if (stream == nullptr) return 0;
-    int16_t result = 0;
+    platform_file file;
+    if (!open_on_search_path(settings_variable, settings_file_name, FILE_OPEN_READ, file,
+                             settings_path)
+             .ok())
+        return 0;
     std::array<uint8_t, environment_image_size> environment_bytes{};
-    if (read_bytes(stream, environment_bytes.data(), environment_bytes.size()) ==
-        environment_bytes.size()) {
-        decode_environment_block(environment_bytes, environment_block);
-        std::array<uint8_t, switch_image_size> switch_bytes{};
-        if (read_bytes(stream, switch_bytes.data(), switch_bytes.size()) == switch_bytes.size()) {
-            decode_switch_block(switch_bytes, switch_block);
-            result = 1;
-        }
-    }
-    std::fclose(stream);
-    return result;
+    std::size_t got = 0;
+    if (!file_read(file, environment_bytes.data(), environment_bytes.size(), got).ok() ||
+        got != environment_bytes.size())
+        return 0;
+    decode_environment_block(environment_bytes, environment_block);
+    std::array<uint8_t, switch_image_size> switch_bytes{};
+    if (!file_read(file, switch_bytes.data(), switch_bytes.size(), got).ok() ||
+        got != switch_bytes.size())
+        return 0;
+    decode_switch_block(switch_bytes, switch_block);
+    return 1;
 }
 
 int16_t write_settings() {
     if (settings_path.empty()) return 0;
-    std::FILE* stream = std::fopen(settings_path.c_str(), "wb");
-    if (stream == nullptr) return 0;
     const settings_image image = encode_settings(environment_block, switch_block);
-    const bool written = std::fwrite(image.data(), 1, image.size(), stream) == image.size();
-    const bool closed = std::fclose(stream) == 0;
-    return written && closed ? 1 : 0;
+    return file_replace_whole(settings_path, image.data(), image.size()).ok() ? 1 : 0;
 }
 
 }  // namespace zor

@@ -7,10 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/file_service.h"
 
 namespace zor {
 
@@ -195,15 +196,15 @@ bool same_switch_image(const switch_block_t& a, const switch_block_t& b);
 inline constexpr std::string_view settings_variable = "ZOR";
 inline constexpr std::string_view settings_file_name = "ZOR.SYS";
 
-// Opens file_name in the first directory of the ';'-separated list held by
-// the environment variable `variable` ("." when it is not set) where fopen
-// with `mode` succeeds; each path is directory + '/' + file_name. Empty
-// entries of the list are skipped. Returns the stream, or null when every
-// directory failed; path holds the path opened, else the last path tried, and
-// is left as it was when the list holds no directory (a variable set to an
-// empty value).
-std::FILE* open_on_search_path(std::string_view variable, std::string_view file_name,
-                               const char* mode, std::string& path);
+// Opens file_name along the ';'-separated directory list held by the
+// environment variable `variable` ("." when it is not set), with mode, by
+// file_open_along (platform/file_service.h): in each directory the exact
+// name, then a name differing only in case. Empty entries of the list are
+// skipped. path holds the path opened, else the last path tried, and is left
+// as it was when the list holds no directory (a variable set to an empty
+// value).
+file_result open_on_search_path(std::string_view variable, std::string_view file_name,
+                                file_open_mode mode, platform_file& file, std::string& path);
 
 // Looks up "ZOR.SYS" along ZOR into settings_path and reads it: the first 648
 // bytes replace environment_block only when all of them came, the next 100
@@ -212,10 +213,10 @@ std::FILE* open_on_search_path(std::string_view variable, std::string_view file_
 // opens).
 int16_t read_settings();
 
-// Writes environment_block then switch_block, 748 bytes, to settings_path
-// (created or emptied). Shows nothing. Returns 1 when the file was written
-// whole and closed, 0 when settings_path is empty, the file cannot be created
-// or a write failed.
+// Writes environment_block then switch_block, 748 bytes, as the new file at
+// settings_path: written beside the old one, flushed to disk and renamed into
+// place, so a failed save leaves the old file whole. Shows nothing. Returns 1
+// when all of that worked, 0 when settings_path is empty or any step failed.
 int16_t write_settings();
 
 }  // namespace zor

@@ -1,10 +1,13 @@
 // The settings blocks, their byte image and the settings file lookup.
 #include "shell/settings.h"
 
+#include "platform/syscalls.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -288,6 +291,7 @@ protected:
         settings_path.clear();
     }
     void TearDown() override {
+        reset_system_calls();
         fs::current_path(old_cwd_);
         if (had_zor_)
             setenv("ZOR", old_zor_.c_str(), 1);
@@ -328,6 +332,13 @@ protected:
         return encode_settings(environment, switches);
     }
     static settings_image current_image() { return encode_settings(environment_block, switch_block); }
+    // The file at path holds the current blocks.
+    static void expect_saved(const fs::path& path) {
+        const std::vector<uint8_t> written = read_file(path.string());
+        const settings_image want = current_image();
+        ASSERT_EQ(written.size(), settings_image_size) << path;
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), want.begin())) << path;
+    }
 
     fs::path root_;
     fs::path old_cwd_;
@@ -374,10 +385,7 @@ TEST_F(SettingsFile, ZorUnsetLooksInTheWorkingDirectory) {
     // The save at exit then creates the file in the working directory.
     switch_block.target = 1;
     EXPECT_EQ(write_settings(), 1);
-    const std::vector<uint8_t> written = read_file(root_ / "work" / "ZOR.SYS");
-    ASSERT_EQ(written.size(), settings_image_size);
-    const settings_image want = current_image();
-    EXPECT_TRUE(std::equal(written.begin(), written.end(), want.begin()));
+    expect_saved(root_ / "work" / "ZOR.SYS");
 
     reset_blocks();
     settings_path.clear();
@@ -399,10 +407,7 @@ TEST_F(SettingsFile, SecondDirectoryOfTheList) {
     environment_block.tt_ut = 0.0007;
     EXPECT_EQ(write_settings(), 1);
     EXPECT_FALSE(fs::exists(a + "/ZOR.SYS"));
-    const std::vector<uint8_t> written = read_file(b + "/ZOR.SYS");
-    const settings_image want = current_image();
-    ASSERT_EQ(written.size(), settings_image_size);
-    EXPECT_TRUE(std::equal(written.begin(), written.end(), want.begin()));
+    expect_saved(b + "/ZOR.SYS");
 }
 
 TEST_F(SettingsFile, FileInNeitherDirectorySavesToTheLastTried) {
@@ -430,7 +435,9 @@ TEST_F(SettingsFile, EmptyZorTriesNothing) {
     setenv("ZOR", ";;", 1);
     settings_path = "kept";
     std::string path = "kept";
-    EXPECT_EQ(open_on_search_path("ZOR", "ZOR.SYS", "rb", path), nullptr);
+    platform_file file;
+    EXPECT_EQ(open_on_search_path("ZOR", "ZOR.SYS", FILE_OPEN_READ, file, path).status,
+              FILE_MISSING);
     EXPECT_EQ(path, "kept");
 }
 
@@ -450,12 +457,56 @@ TEST_F(SettingsFile, OpenOnSearchPathUsesTheMode) {
     const std::string a = make_dir("A");
     setenv("ZOR_TEST_LIST", a.c_str(), 1);
     std::string path;
-    std::FILE* f = open_on_search_path("ZOR_TEST_LIST", "new.bin", "wb", path);
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
+    platform_file file;
+    ASSERT_TRUE(open_on_search_path("ZOR_TEST_LIST", "new.bin", FILE_OPEN_CREATE, file, path).ok());
     EXPECT_EQ(path, a + "/new.bin");
     EXPECT_TRUE(fs::exists(path));
     unsetenv("ZOR_TEST_LIST");
+}
+
+TEST_F(SettingsFile, NameInAnotherCaseIsFoundAndSavedInPlace) {
+    const std::string dir = make_dir("d");
+    const settings_image sample = sample_image();
+    write_file(dir + "/zor.sys", sample.data(), sample.size());
+    setenv("ZOR", dir.c_str(), 1);
+    EXPECT_EQ(read_settings(), 1);
+    EXPECT_EQ(settings_path, dir + "/zor.sys");
+    switch_block.target = 2;
+    EXPECT_EQ(write_settings(), 1);
+    EXPECT_FALSE(fs::exists(dir + "/ZOR.SYS"));
+    expect_saved(dir + "/zor.sys");
+}
+
+// A save that fails at any step reports 0 and leaves the old file whole,
+// with no new file left beside it.
+TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
+    const std::string dir = make_dir("d");
+    const settings_image sample = sample_image();
+    const struct {
+        const char* what;
+        void (*inject)();
+    } cases[] = {
+        {"disk full", [] { system_calls.write = [](int, const void*, std::size_t) -> long {
+                               errno = ENOSPC;
+                               return -1;
+                           }; }},
+        {"fsync fails", [] { system_calls.fsync = [](int) { errno = EIO; return -1; }; }},
+        {"rename fails", [] { system_calls.rename = [](const char*, const char*) {
+                                  errno = EXDEV;
+                                  return -1;
+                              }; }},
+    };
+    for (const auto& c : cases) {
+        write_file(dir + "/ZOR.SYS", sample.data(), sample.size());
+        settings_path = dir + "/ZOR.SYS";
+        switch_block.target = 2;
+        c.inject();
+        EXPECT_EQ(write_settings(), 0) << c.what;
+        reset_system_calls();
+        const std::vector<uint8_t> kept = read_file(dir + "/ZOR.SYS");
+        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), sample.begin(), sample.end())) << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << c.what;
+    }
 }
 
 TEST_F(SettingsFile, UnwritablePathReportsFailure) {

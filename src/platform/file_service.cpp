@@ -1,0 +1,446 @@
+// Files: lookup with the case-insensitive fallback, checked reads and
+// writes, replacement in place, DOS text-mode output.
+#include "platform/file_service.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/control_bytes.h"
+#include "platform/sjis.h"
+#include "platform/syscalls.h"
+
+namespace zor {
+
+namespace {
+
+file_result last_error() { return file_result_from_errno(errno != 0 ? errno : EIO); }
+
+constexpr unsigned char ascii_lower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// True when a and b differ at most in the case of ASCII letters that stand as
+// characters of their own: both bytes of a double-byte character must match
+// exactly, since a trail byte may look like a letter.
+bool same_name_but_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (is_sjis_lead(x)) {
+            if (x != y) return false;
+            if (i + 1 < a.size() && a[i + 1] != b[i + 1]) return false;
+            ++i;
+            continue;
+        }
+        if (ascii_lower(x) != ascii_lower(y)) return false;
+    }
+    return true;
+}
+
+// The directory part of path ("." when it has none) and its last component.
+void split_path(const std::string& path, std::string& directory, std::string& name) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        directory = ".";
+        name = path;
+    } else {
+        directory = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+int open_flags(file_open_mode mode) {
+    switch (mode) {
+        case FILE_OPEN_READ: return O_RDONLY;
+        case FILE_OPEN_UPDATE: return O_RDWR;
+        case FILE_OPEN_APPEND: return O_WRONLY | O_CREAT | O_APPEND;
+        case FILE_OPEN_CREATE: return O_WRONLY | O_CREAT | O_TRUNC;
+    }
+    return O_RDONLY;
+}
+
+file_result not_open() { return file_result_from_errno(EBADF); }
+
+// Flushes a directory's entries to disk after a rename; a filesystem that
+// cannot do so loses nothing the rename had not already made visible.
+void flush_directory(const std::string& file_path) {
+    std::string directory, name;
+    split_path(file_path, directory, name);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    system_calls.fsync(fd);
+    ::close(fd);
+}
+
+// The file a replacement writes over: the target of a symbolic link (the
+// link stays), else the name found on disk, else target as given.
+std::string replacement_target(const std::string& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(target.c_str(), resolved) != nullptr) return resolved;
+        return target;
+    }
+    const std::string found = find_existing_file(target);
+    return found.empty() ? target : found;
+}
+
+constexpr int replacement_name_tries = 100;
+
+// Reads until size bytes came or the file ended: at offset, or at the current
+// position when offset is negative.
+file_result read_fully(const platform_file& file, std::int64_t offset, void* data,
+                       std::size_t size, std::size_t& got) {
+    got = 0;
+    if (!file.is_open()) return not_open();
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (got < size) {
+        const ssize_t n =
+            offset < 0 ? ::read(file.fd, bytes + got, size - got)
+                       : ::pread(file.fd, bytes + got, size - got,
+                                 static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0) break;
+        if (errno == EINTR) continue;
+        return last_error();
+    }
+    return {};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Results and lookup.
+
+file_result file_result_from_errno(int error) {
+    switch (error) {
+        case 0: return {FILE_OK, 0};
+        case ENOENT:
+        case ENOTDIR: return {FILE_MISSING, error};
+        case ENOSPC:
+        case EDQUOT: return {FILE_DISK_FULL, error};
+        default: return {FILE_FAILED, error};
+    }
+}
+
+std::string file_error_text(const file_result& result) {
+    if (result.ok()) return "";
+    return std::strerror(result.error);
+}
+
+file_kind_code file_kind(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return FILE_KIND_MISSING;
+    if (S_ISREG(st.st_mode)) return FILE_KIND_REGULAR;
+    if (S_ISDIR(st.st_mode)) return FILE_KIND_DIRECTORY;
+    return FILE_KIND_OTHER;
+}
+
+std::string find_existing_file(const std::string& path) {
+    if (path.empty()) return "";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return path;
+    std::string directory, name;
+    split_path(path, directory, name);
+    if (name.empty()) return "";
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return "";
+    std::string best;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate == "." || candidate == "..") continue;
+        if (!same_name_but_case(candidate, name)) continue;
+        if (best.empty() || candidate < best) best.assign(candidate);
+    }
+    ::closedir(dir);
+    if (best.empty()) return "";
+    return path.find('/') == std::string::npos ? best : path.substr(0, path.rfind('/') + 1) + best;
+}
+
+// ---------------------------------------------------------------------------
+// The open file.
+
+platform_file::platform_file(platform_file&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), path(std::move(other.path)) {}
+
+platform_file& platform_file::operator=(platform_file&& other) noexcept {
+    if (this != &other) {
+        file_close(*this);
+        fd = std::exchange(other.fd, -1);
+        path = std::move(other.path);
+    }
+    return *this;
+}
+
+platform_file::~platform_file() { file_close(*this); }
+
+file_result file_open(const std::string& path, file_open_mode mode, platform_file& file) {
+    file_close(file);
+    const std::string found = find_existing_file(path);
+    if (found.empty() && (mode == FILE_OPEN_READ || mode == FILE_OPEN_UPDATE))
+        return file_result_from_errno(ENOENT);
+    const std::string& name = found.empty() ? path : found;
+    const int fd = ::open(name.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
+    if (fd < 0) return last_error();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return file_result_from_errno(EISDIR);
+    }
+    file.fd = fd;
+    file.path = name;
+    return {};
+}
+
+file_result file_open_along(std::string_view directory_list, std::string_view file_name,
+                            file_open_mode mode, platform_file& file, std::string& path) {
+    file_result result = file_result_from_errno(ENOENT);
+    std::size_t start = 0;
+    while (start <= directory_list.size()) {
+        std::size_t end = directory_list.find(';', start);
+        if (end == std::string_view::npos) end = directory_list.size();
+        const std::string_view directory = directory_list.substr(start, end - start);
+        start = end + 1;
+        if (directory.empty()) continue;
+        path.assign(directory);
+        path += '/';
+        path += file_name;
+        result = file_open(path, mode, file);
+        if (result.ok()) {
+            path = file.path;
+            return result;
+        }
+    }
+    return result;
+}
+
+file_result file_read_at(const platform_file& file, std::int64_t offset, void* data,
+                         std::size_t size, std::size_t& got) {
+    if (offset < 0) {
+        got = 0;
+        return file_result_from_errno(EINVAL);
+    }
+    return read_fully(file, offset, data, size, got);
+}
+
+file_result file_write_at(const platform_file& file, std::int64_t offset, const void* data,
+                          std::size_t size) {
+    const file_result sought = file_seek(file, offset);
+    if (!sought.ok()) return sought;
+    return write_all_to_descriptor(file.fd, data, size);
+}
+
+file_result file_read(const platform_file& file, void* data, std::size_t size,
+                      std::size_t& got) {
+    return read_fully(file, -1, data, size, got);
+}
+
+file_result file_write(const platform_file& file, const void* data, std::size_t size) {
+    if (!file.is_open()) return not_open();
+    return write_all_to_descriptor(file.fd, data, size);
+}
+
+file_result file_seek(const platform_file& file, std::int64_t offset) {
+    if (!file.is_open()) return not_open();
+    if (offset < 0) return file_result_from_errno(EINVAL);
+    if (::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return last_error();
+    return {};
+}
+
+file_result file_size(const platform_file& file, std::int64_t& size) {
+    size = 0;
+    if (!file.is_open()) return not_open();
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) return last_error();
+    size = static_cast<std::int64_t>(st.st_size);
+    return {};
+}
+
+file_result file_truncate(const platform_file& file, std::int64_t length) {
+    if (!file.is_open()) return not_open();
+    if (length < 0) return file_result_from_errno(EINVAL);
+    for (;;) {
+        if (system_calls.ftruncate(file.fd, length) == 0) return {};
+        if (errno != EINTR) return last_error();
+    }
+}
+
+file_result file_flush_to_disk(const platform_file& file) {
+    if (!file.is_open()) return not_open();
+    for (;;) {
+        if (system_calls.fsync(file.fd) == 0) return {};
+        if (errno != EINTR) return last_error();
+    }
+}
+
+file_result file_close(platform_file& file) {
+    if (!file.is_open()) return {};
+    const int fd = std::exchange(file.fd, -1);
+    // The descriptor is gone after close even when it reports EINTR: never
+    // close it twice.
+    if (::close(fd) != 0 && errno != EINTR) return last_error();
+    return {};
+}
+
+file_result file_remove(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return last_error();
+    return {};
+}
+
+file_result write_all_to_descriptor(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const long n = system_calls.write(fd, bytes, size);
+        if (n > 0) {
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0) return file_result_from_errno(EIO);  // refuses bytes without saying why
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, -1);
+            continue;
+        }
+        return last_error();
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Replacement.
+
+file_result file_replace_begin(const std::string& target, file_replacement& replacement) {
+    file_replace_abandon(replacement);
+    replacement.target = replacement_target(target);
+    struct stat old {};
+    const bool has_old = ::stat(replacement.target.c_str(), &old) == 0;
+    file_result result = file_result_from_errno(EEXIST);
+    for (int k = 0; k < replacement_name_tries; ++k) {
+        std::string name = replacement.target + ".new";
+        if (k > 0) name += std::to_string(k);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            result = last_error();
+            if (errno == EEXIST) continue;
+            return result;
+        }
+        if (has_old) ::fchmod(fd, old.st_mode & 07777);
+        replacement.file.fd = fd;
+        replacement.file.path = name;
+        replacement.temporary = name;
+        return {};
+    }
+    return result;
+}
+
+file_result file_replace_commit(file_replacement& replacement) {
+    if (!replacement.file.is_open()) return not_open();
+    file_result result = file_flush_to_disk(replacement.file);
+    const file_result closed = file_close(replacement.file);
+    if (result.ok()) result = closed;
+    if (result.ok() &&
+        system_calls.rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0)
+        result = last_error();
+    if (!result.ok()) {
+        file_replace_abandon(replacement);
+        return result;
+    }
+    flush_directory(replacement.target);
+    replacement.temporary.clear();
+    return result;
+}
+
+void file_replace_abandon(file_replacement& replacement) {
+    file_close(replacement.file);
+    if (!replacement.temporary.empty()) ::unlink(replacement.temporary.c_str());
+    replacement.temporary.clear();
+}
+
+file_result file_replace_whole(const std::string& target, const void* data, std::size_t size) {
+    file_replacement replacement;
+    file_result result = file_replace_begin(target, replacement);
+    if (!result.ok()) return result;
+    result = file_write(replacement.file, data, size);
+    if (!result.ok()) {
+        file_replace_abandon(replacement);
+        return result;
+    }
+    return file_replace_commit(replacement);
+}
+
+// ---------------------------------------------------------------------------
+// DOS text-mode output.
+
+dos_text_writer::~dos_text_writer() { close(); }
+
+file_result dos_text_writer::open(const std::string& path, bool append) {
+    close();
+    platform_file file;
+    const file_result result = file_open(path, append ? FILE_OPEN_APPEND : FILE_OPEN_CREATE, file);
+    path_ = result.ok() ? file.path : path;
+    error_ = result;
+    if (!result.ok()) return result;
+    fd_ = std::exchange(file.fd, -1);
+    owns_fd_ = true;
+    return result;
+}
+
+void dos_text_writer::attach(int fd, bool owns) {
+    close();
+    fd_ = fd;
+    owns_fd_ = owns;
+    path_.clear();
+    error_ = {};
+}
+
+void dos_text_writer::keep_first_failure(const file_result& result) {
+    if (!failed() && !result.ok()) error_ = result;
+}
+
+void dos_text_writer::put_char(char c) {
+    if (failed() || fd_ < 0) return;
+    if (c == static_cast<char>(LINE_FEED)) put_char(static_cast<char>(CARRIAGE_RETURN));
+    if (used_ == buffer_.size()) flush();
+    if (failed()) return;
+    buffer_[used_++] = c;
+}
+
+void dos_text_writer::put(std::string_view text) {
+    for (char c : text) put_char(c);
+}
+
+file_result dos_text_writer::flush() {
+    if (fd_ < 0 || used_ == 0 || failed()) {
+        used_ = 0;
+        return error_;
+    }
+    keep_first_failure(write_all_to_descriptor(fd_, buffer_.data(), used_));
+    used_ = 0;
+    return error_;
+}
+
+file_result dos_text_writer::close() {
+    if (fd_ < 0) return error_;
+    flush();
+    const int fd = std::exchange(fd_, -1);
+    if (owns_fd_ && ::close(fd) != 0 && errno != EINTR) keep_first_failure(last_error());
+    owns_fd_ = false;
+    return error_;
+}
+
+}  // namespace zor
