@@ -1,0 +1,330 @@
+// The identification scan over a library element file.
+#include "ephemeris/identification_scan.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "astro/angles.h"
+#include "astro/constants.h"
+#include "astro/frames.h"
+#include "astro/motions.h"
+#include "astro/observer.h"
+#include "astro/orbit.h"
+#include "astro/quantities.h"
+#include "elements/element_file.h"
+#include "elements/orbit_element.h"
+#include "ephemeris/identification_list.h"
+#include "ephemeris/identification_position.h"
+#include "ephemeris/library_record_parser.h"
+#include "ephemeris/report_stream.h"
+#include "forms/frame.h"
+#include "platform/control_bytes.h"
+#include "platform/file_identity.h"
+#include "platform/file_service.h"
+#include "screen/keyboard.h"
+#include "screen/pager.h"
+#include "screen/screen_output.h"
+#include "screen/terminal.h"
+#include "shell/settings.h"
+
+namespace zor {
+
+namespace {
+
+constexpr int16_t title_identification_calc = 9;
+constexpr int16_t help_menu = 1;
+constexpr int16_t help_cancel = 5;
+constexpr int16_t help_hit_any_key = 7;
+constexpr int list_top_row = 2;
+
+// The list on the screen: where it starts, where the next row goes, the
+// height of the last row printed, and the pager's count of lines left.
+struct list_screen {
+    int top_row;
+    int row;
+    int last_height;
+    int remaining;
+    bool paging;
+};
+
+// One object that passed the three tests, ready to print.
+struct identified_object {
+    double ra;  // element-equinox frame, not wrapped
+    double dec;
+    double dra;  // centre minus object
+    double ddec;
+    double separation;
+    double azimuth;
+    double altitude;
+    double magnitude;
+};
+
+// How a scan ended.
+struct scan_end {
+    bool bad_record;
+    int32_t record_number;  // of the bad record, from 0
+};
+
+// The simple calculation does not apply to the identification: the solvers
+// it reaches keep the standard tolerance while a scan runs.
+class standard_tolerance_during_scan {
+public:
+    standard_tolerance_during_scan() : saved_(switch_block.simple_calculation) {
+        switch_block.simple_calculation = 0;
+    }
+    ~standard_tolerance_during_scan() { switch_block.simple_calculation = saved_; }
+    standard_tolerance_during_scan(const standard_tolerance_during_scan&) = delete;
+    standard_tolerance_during_scan& operator=(const standard_tolerance_during_scan&) = delete;
+
+private:
+    int16_t saved_;
+};
+
+bool target_is_comet() {
+    return switch_block.target == TARGET_COMET;
+}
+
+const name_slot& output_file_slot() {
+    return switch_block.ident_output_mode == IDENT_MODE_TULO ? environment_block.tulo_marker_file
+                                                             : environment_block.ident_work_file;
+}
+
+// The library file a scan reads, as the element-file layer finds it.
+std::string library_path() {
+    std::string name(name_slot_text(target_is_comet() ? environment_block.lib_comet_file
+                                                      : environment_block.lib_minor_planet_file));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return find_existing_file(name);
+}
+
+// True when the output file of a File device is the library file: opening
+// it for writing would empty the library before it is read.
+bool output_would_destroy_library() {
+    if (switch_block.ident_output_device != REPORT_DEVICE_FILE) return false;
+    const std::string library = library_path();
+    if (library.empty()) return false;
+    const std::string output = find_existing_file(std::string(name_slot_text(output_file_slot())));
+    return !output.empty() && is_same_file(library, output);
+}
+
+// Step 3: the stream of the list, falling back to the console.
+report_output* open_identification_output() {
+    report_output* output = console_stream;
+    if (open_report_output(switch_block.ident_output_device, name_slot_text(output_file_slot()),
+                           REPORT_FILE_REPLACE, &output) == 0) {
+        show_message(identification_output_open_error_text);
+        switch_block.ident_output_device = REPORT_DEVICE_CONSOLE;
+        return console_stream;
+    }
+    return output;
+}
+
+// ESC waiting ends the scan; any other key waiting is dropped.
+bool escape_pressed() {
+    if (is_key_ready() == 0) return false;
+    return get_key() == ESCAPE;
+}
+
+// The three tests in order: separation, altitude, magnitude; the altitude
+// and the magnitude are computed only for what passed the tests before.
+bool passes_tests(const identification_sky& sky, const orbit_element& element, vector3 object,
+                  double delta, double r, identified_object* out) {
+    const environment_block_t& env = environment_block;
+    rectangular_to_radec(object, &out->ra, &out->dec);
+    out->dra = wrap_plus_minus_pi(env.centre_ra - out->ra);
+    out->ddec = env.centre_dec - out->dec;
+    double position_angle = 0.0;
+    compute_separation_and_pa(env.centre_ra, env.centre_dec, out->ra, out->dec, &out->separation,
+                              &position_angle);
+    if (out->separation > env.search_radius) return false;
+
+    const double equinox_jd = elements_are_j2000() ? jd_j2000 : jd_b1950;
+    vector3 of_date{};
+    precess_vector(equinox_jd, sky.jd, object, &of_date);
+    double ra_of_date = 0.0;
+    double dec_of_date = 0.0;
+    rectangular_to_radec(of_date, &ra_of_date, &dec_of_date);
+    compute_altitude_azimuth(sky.jd, env.longitude, env.latitude, ra_of_date, dec_of_date,
+                             &out->azimuth, &out->altitude);
+    if (out->altitude < env.min_altitude) return false;
+
+    if (target_is_comet()) {
+        out->magnitude = compute_total_magnitude(element.h1, element.k1, delta, r);
+    } else {
+        const double phase = compute_phase_angle(sky.sun_distance, r, delta);
+        out->magnitude = element.slope_g == 0.0
+                             ? compute_b_magnitude(element.h2, delta, r, phase)
+                             : compute_hg_magnitude(element.h2, element.slope_g, delta, r, phase);
+    }
+    return !(out->magnitude > env.mag_limit);
+}
+
+// Step 9.9: one row in the output mode; returns its screen lines.
+int print_object(report_output* stream, const identification_sky& sky,
+                 const orbit_element& element, gauss_vectors gauss,
+                 const identified_object& object) {
+    const char* designation = element.designation.data();
+    const char* provisional = element.provisional.data();
+    const char* name = element.name.data();
+    const environment_block_t& env = environment_block;
+    switch (switch_block.ident_output_mode) {
+    case IDENT_MODE_H_A:
+        return print_identified_h_a(stream, designation, provisional, name, object.ra, object.dec,
+                                    object.azimuth, object.altitude, object.magnitude);
+    case IDENT_MODE_O_C:
+        return print_identified_o_c(stream, designation, provisional, name, object.dra,
+                                    object.ddec, object.separation, object.magnitude);
+    case IDENT_MODE_QIB: {
+        double ra_rate = 0.0;
+        double dec_rate = 0.0;
+        compute_daily_motion(sky.jd, element, gauss, object.ra, object.dec, env.longitude,
+                             env.latitude, env.height, &ra_rate, &dec_rate);
+        return print_identified_qib(stream, designation, provisional, name, object.ra, object.dec,
+                                    ra_rate, dec_rate, object.magnitude);
+    }
+    case IDENT_MODE_TULO:
+        return print_identified_marker(stream, provisional, name, object.ra, object.dec,
+                                       object.magnitude);
+    default:
+        return 0;
+    }
+}
+
+// Scrolls the list up by the last row's height when the next row would not
+// fit.
+void make_room(list_screen& screen) {
+    if (screen_lines - screen.last_height <= screen.row) {
+        scroll_up_from(screen.top_row, screen.last_height);
+    }
+}
+
+// Step 9.11: counts the row against the page; false when the user quits.
+bool page_after_row(list_screen& screen) {
+    if (!screen.paging) return true;
+    screen.remaining -= screen.last_height;
+    if (screen.remaining > 0) return true;
+    switch (prompt_more(help_cancel)) {
+    case PAGER_LINE:
+        screen.remaining += screen.last_height;
+        return true;
+    case PAGER_PAGE:
+        screen.remaining = screen_lines - screen.top_row - 1;
+        return true;
+    case PAGER_ALL:
+        screen.paging = false;
+        return true;
+    case PAGER_QUIT:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// A file that gave no record length: empty (or a lone Ctrl-Z) ends the
+// scan as an empty library; anything else is a first record of no layout.
+scan_end end_of_unknown_file(element_file& file) {
+    std::array<char, 2> probe{};
+    const bool empty = read_element_record(file, 0, 2, probe.data()) == RECORD_AT_END;
+    return scan_end{!empty, 0};
+}
+
+// Step 9: the records in file order; returns how the scan ended and counts
+// the listed objects.
+scan_end scan_records(element_file& file, int16_t record_length, report_output* stream,
+                      const identification_sky& sky, list_screen& screen, int32_t* count) {
+    if (record_length < 0) return end_of_unknown_file(file);
+    orbit_element element{};
+    element_extra extra{};
+    for (int32_t record_number = 0;; ++record_number) {
+        if (escape_pressed()) return scan_end{false, record_number};
+        const int16_t code =
+            read_element_record(file, record_number, record_length, record_buffer.data());
+        if (code == RECORD_AT_END) return scan_end{false, record_number};
+        if (code != RECORD_OK) return scan_end{true, record_number};
+        parse_library_orbit(record_buffer.data(), record_length, &element, &extra);
+
+        gauss_vectors gauss{};
+        compute_gauss_vectors(element, &gauss);
+        vector3 object{};
+        double delta = 0.0;
+        double r = 0.0;
+        compute_identification_position(sky, element, gauss, &object, &delta, &r);
+        if (!may_lie_within_radius(sky, object, delta)) continue;
+        identified_object found{};
+        if (!passes_tests(sky, element, object, delta, r, &found)) continue;
+
+        make_room(screen);
+        screen.last_height = print_object(stream, sky, element, gauss, found);
+        screen.row += screen.last_height;
+        ++*count;
+        if (!page_after_row(screen)) return scan_end{false, record_number};
+    }
+}
+
+// Step 11: the count, then the messages of a scan that did not end well.
+void show_result(int32_t count, const scan_end& end, bool write_failed) {
+    draw_header(title_identification_calc);
+    char text[80];
+    std::snprintf(text, sizeof text, "Output %ld %s", static_cast<long>(count),
+                  target_is_comet() ? "Comets" : "Astroids");
+    draw_key_help(help_hit_any_key);
+    ask_yes_no(text);
+    if (end.bad_record) {
+        std::snprintf(text, sizeof text, identification_bad_record_format,
+                      static_cast<long>(end.record_number) + 1);
+        show_message(text);
+    }
+    if (write_failed) show_message(report_write_error_text);
+    clear_to_eos(0, list_top_row);
+    draw_key_help(help_menu);
+}
+
+}  // namespace
+
+int16_t run_identification() {
+    draw_header(title_identification_calc);
+    const environment_block_t& env = environment_block;
+    if (env.search_radius == 0.0) {
+        show_message(identification_no_range_text);
+        return 0;
+    }
+    if (output_would_destroy_library()) {
+        show_message(identification_same_file_text);
+        return 0;
+    }
+    report_output* stream = open_identification_output();
+    int16_t record_length = -1;
+    element_stream library = open_element_file(&record_length);
+    if (!library) {
+        show_message(identification_input_open_error_text);
+        close_report_output(stream);
+        return 0;
+    }
+
+    draw_key_help(help_cancel);
+    clear_to_eos(0, list_top_row);
+    move_cursor(0, list_top_row);
+    const int heading_lines = print_identification_header(env.current_date, stream);
+    list_screen screen{};
+    screen.top_row = heading_lines + list_top_row;
+    screen.row = screen.top_row;
+    screen.remaining = screen_lines - screen.top_row - 1;
+    screen.paging = switch_block.ident_stop_scroll != 0;
+
+    const standard_tolerance_during_scan standard_tolerance;
+    identification_sky sky{};
+    prepare_identification_sky(env.current_date, env.longitude, env.latitude, env.height,
+                               env.centre_ra, env.centre_dec, env.search_radius, &sky);
+    int32_t count = 0;
+    const scan_end end = scan_records(*library, record_length, stream, sky, screen, &count);
+
+    library.reset();
+    make_room(screen);
+    print_identification_trailer(stream);
+    const bool written = close_report_output(stream) != 0;
+    show_result(count, end, !written);
+    return 0;
+}
+
+}  // namespace zor
