@@ -12,9 +12,9 @@ namespace zor {
 namespace {
 
 // Below this angle a change of E moves its sine and cosine by the series of
-// rotate_by (to h^5), whose first dropped term, h^6 / 720, stays under 1e-20:
-// far below the rounding of the sine and cosine themselves.
-constexpr double rotation_series_limit = 1e-3;
+// rotate_by (to h^7), whose first dropped terms, h^8 / 8! and h^9 / 9!, stay
+// under 1e-18: far below the rounding of the sine and cosine themselves.
+constexpr double rotation_series_limit = 2e-2;
 
 // Error of a root, in radians of E, small enough to take the root as
 // settled without the Newton step that would show it (E itself is held to
@@ -25,8 +25,9 @@ constexpr double settled_step_error = 6e-19;
 // |h| <= rotation_series_limit, by the series of sin h and cos h.
 void rotate_by(double h, double* s, double* c) {
     const double h2 = h * h;
-    const double cos_h = 1.0 - h2 * (0.5 - h2 * (1.0 / 24.0));
-    const double sin_h = h * (1.0 - h2 * (1.0 / 6.0 - h2 * (1.0 / 120.0)));
+    const double cos_h = 1.0 - h2 * (0.5 - h2 * (1.0 / 24.0 - h2 * (1.0 / 720.0)));
+    const double sin_h =
+        h * (1.0 - h2 * (1.0 / 6.0 - h2 * (1.0 / 120.0 - h2 * (1.0 / 5040.0))));
     const double sine = *s * cos_h + *c * sin_h;
     const double cosine = *c * cos_h - *s * sin_h;
     *s = sine;

@@ -21,7 +21,9 @@
 #include "forms/frame.h"
 #include "platform/control_bytes.h"
 #include "platform/file_identity.h"
+#include "platform/console.h"
 #include "platform/file_service.h"
+#include "platform/input_watch.h"
 #include "screen/keyboard.h"
 #include "screen/pager.h"
 #include "screen/screen_output.h"
@@ -60,10 +62,10 @@ struct identified_object {
     double magnitude;
 };
 
-// How a scan ended.
+// How the record loop ended: at record_number (the bad one, when bad_record).
 struct scan_end {
     bool bad_record;
-    int32_t record_number;  // of the bad record, from 0
+    int32_t record_number;
 };
 
 // The simple calculation does not apply to the identification: the solvers
@@ -120,11 +122,25 @@ report_output* open_identification_output() {
     return output;
 }
 
-// ESC waiting ends the scan; any other key waiting is dropped.
+// ESC waiting ends the scan; any other key waiting is dropped. The console
+// is asked only when the input watch saw input arrive; a key left in its
+// queue keeps the question open for the next record.
 bool escape_pressed() {
+    if (!input_may_be_waiting()) return false;
     if (is_key_ready() == 0) return false;
-    return get_key() == ESCAPE;
+    const int key = get_key();
+    if (is_key_ready() != 0) raise_input_flag();
+    return key == ESCAPE;
 }
+
+// The input watch for the length of the record loop.
+class input_watch_during_scan {
+public:
+    input_watch_during_scan() { begin_input_watch(); }
+    ~input_watch_during_scan() { end_input_watch(); }
+    input_watch_during_scan(const input_watch_during_scan&) = delete;
+    input_watch_during_scan& operator=(const input_watch_during_scan&) = delete;
+};
 
 // The three tests in order: separation, altitude, magnitude; the altitude
 // and the magnitude are computed only for what passed the tests before.
@@ -234,6 +250,7 @@ scan_end end_of_unknown_file(element_file& file) {
 scan_end scan_records(element_file& file, int16_t record_length, report_output* stream,
                       const identification_sky& sky, list_screen& screen, int32_t* count) {
     if (record_length < 0) return end_of_unknown_file(file);
+    const input_watch_during_scan watch;
     orbit_element element{};
     element_extra extra{};
     for (int32_t record_number = 0;; ++record_number) {
@@ -242,7 +259,8 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
             read_element_record(file, record_number, record_length, record_buffer.data());
         if (code == RECORD_AT_END) return scan_end{false, record_number};
         if (code != RECORD_OK) return scan_end{true, record_number};
-        parse_library_orbit(record_buffer.data(), record_length, &element, &extra);
+        const int16_t parsed = parse_library_orbit_for_position(record_buffer.data(),
+                                                                record_length, &element, &extra);
 
         gauss_vectors gauss{};
         compute_gauss_vectors(element, &gauss);
@@ -251,28 +269,31 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
         double r = 0.0;
         compute_identification_position(sky, element, gauss, &object, &delta, &r);
         if (!may_lie_within_radius(sky, object, delta)) continue;
+        if (parsed == LIBRARY_ORBIT_PARTIAL) complete_library_orbit(record_buffer.data(), &element);
         identified_object found{};
         if (!passes_tests(sky, element, object, delta, r, &found)) continue;
 
         make_room(screen);
         screen.last_height = print_object(stream, sky, element, gauss, found);
         screen.row += screen.last_height;
+        // The console is no longer flushed by a key test on every record.
+        console_flush();
         ++*count;
         if (!page_after_row(screen)) return scan_end{false, record_number};
     }
 }
 
 // Step 11: the count, then the messages of a scan that did not end well.
-void show_result(int32_t count, const scan_end& end, bool write_failed) {
+void show_result(const identification_outcome& outcome, bool write_failed) {
     draw_header(title_identification_calc);
     char text[80];
-    std::snprintf(text, sizeof text, "Output %ld %s", static_cast<long>(count),
+    std::snprintf(text, sizeof text, "Output %ld %s", static_cast<long>(outcome.listed),
                   target_is_comet() ? "Comets" : "Astroids");
     draw_key_help(help_hit_any_key);
     ask_yes_no(text);
-    if (end.bad_record) {
+    if (outcome.bad_record) {
         std::snprintf(text, sizeof text, identification_bad_record_format,
-                      static_cast<long>(end.record_number) + 1);
+                      static_cast<long>(outcome.stopped_at) + 1);
         show_message(text);
     }
     if (write_failed) show_message(report_write_error_text);
@@ -282,25 +303,13 @@ void show_result(int32_t count, const scan_end& end, bool write_failed) {
 
 }  // namespace
 
-int16_t run_identification() {
-    draw_header(title_identification_calc);
+identification_outcome list_identified_objects(report_output* stream) {
     const environment_block_t& env = environment_block;
-    if (env.search_radius == 0.0) {
-        show_message(identification_no_range_text);
-        return 0;
-    }
-    if (output_would_destroy_library()) {
-        show_message(identification_same_file_text);
-        return 0;
-    }
-    report_output* stream = open_identification_output();
+    identification_outcome outcome{};
     int16_t record_length = -1;
     element_stream library = open_element_file(&record_length);
-    if (!library) {
-        show_message(identification_input_open_error_text);
-        close_report_output(stream);
-        return 0;
-    }
+    if (!library) return outcome;
+    outcome.library_opened = true;
 
     draw_key_help(help_cancel);
     clear_to_eos(0, list_top_row);
@@ -316,14 +325,36 @@ int16_t run_identification() {
     identification_sky sky{};
     prepare_identification_sky(env.current_date, env.longitude, env.latitude, env.height,
                                env.centre_ra, env.centre_dec, env.search_radius, &sky);
-    int32_t count = 0;
-    const scan_end end = scan_records(*library, record_length, stream, sky, screen, &count);
+    const scan_end end =
+        scan_records(*library, record_length, stream, sky, screen, &outcome.listed);
+    outcome.bad_record = end.bad_record;
+    outcome.stopped_at = end.record_number;
 
     library.reset();
     make_room(screen);
     print_identification_trailer(stream);
+    return outcome;
+}
+
+int16_t run_identification() {
+    draw_header(title_identification_calc);
+    if (environment_block.search_radius == 0.0) {
+        show_message(identification_no_range_text);
+        return 0;
+    }
+    if (output_would_destroy_library()) {
+        show_message(identification_same_file_text);
+        return 0;
+    }
+    report_output* stream = open_identification_output();
+    const identification_outcome outcome = list_identified_objects(stream);
+    if (!outcome.library_opened) {
+        show_message(identification_input_open_error_text);
+        close_report_output(stream);
+        return 0;
+    }
     const bool written = close_report_output(stream) != 0;
-    show_result(count, end, !written);
+    show_result(outcome, !written);
     return 0;
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "ephemeris/report_stream.h"
+
 namespace zor {
 
 // The messages of a scan.
@@ -32,5 +34,19 @@ inline constexpr const char* identification_bad_record_format =
 // cannot be read before it ends the scan with a message naming it. Record
 // numbers and counts are 32-bit.
 int16_t run_identification();
+
+// What list_identified_objects did.
+struct identification_outcome {
+    bool library_opened;  // false: nothing else happened
+    int32_t listed;       // objects printed
+    bool bad_record;      // the scan met a record it could not read
+    int32_t stopped_at;   // the record number (from 0) where the scan ended
+};
+
+// The scan proper on an opened output stream: opens the library file, prints
+// the heading, scans the records, prints the trailer. Leaves the stream open
+// and shows no result. run_identification is the checks before it, the
+// output file around it and the result after it.
+identification_outcome list_identified_objects(report_output* stream);
 
 }  // namespace zor

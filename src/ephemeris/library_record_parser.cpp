@@ -56,14 +56,11 @@ double read_angle(const char* record, layout_a_field field) {
     return read_real(record, field) * radians_per_degree;
 }
 
-// Layout A without a NUL byte: every field is its columns' bytes.
-void read_layout_a(const char* record, orbit_element* e) {
+// Layout A without a NUL byte, the fields of the position: every field is
+// its columns' bytes.
+void read_layout_a_orbit(const char* record, orbit_element* e) {
     std::memset(static_cast<void*>(e), 0, sizeof *e);
-    set_fixed_text(e->provisional, std::string_view(record + number_start, number_width));
-    set_fixed_text(e->name, std::string_view(record + name_start, name_width));
     e->epoch = read_real(record, epoch_field);
-    e->h2 = read_real(record, h_field);
-    e->slope_g = read_real(record, g_field);
     e->mean_anomaly = read_angle(record, mean_anomaly_field);
     e->arg_perihelion = read_angle(record, arg_perihelion_field);
     e->node = read_angle(record, node_field);
@@ -72,6 +69,11 @@ void read_layout_a(const char* record, orbit_element* e) {
     e->mean_motion = read_angle(record, mean_motion_field);
     e->semi_major_axis = read_real(record, semi_major_axis_field);
     derive_minor_planet_elements(*e);
+}
+
+bool takes_fast_path(const char* record, int16_t record_length) {
+    return switch_block.target != TARGET_COMET && (record_length == 118 || record_length == 162) &&
+           std::memchr(record, '\0', static_cast<std::size_t>(record_length)) == nullptr;
 }
 
 }  // namespace
@@ -111,19 +113,33 @@ bool parse_plain_decimal(const char* text, int width, double* value) {
     return true;
 }
 
-void parse_library_orbit(const char* record, int16_t record_length, orbit_element* element,
-                         element_extra* extra) {
-    const bool layout_a = record_length == 118 || record_length == 162;
-    if (switch_block.target != TARGET_COMET && layout_a &&
-        std::memchr(record, '\0', static_cast<std::size_t>(record_length)) == nullptr) {
+int16_t parse_library_orbit_for_position(const char* record, int16_t record_length,
+                                         orbit_element* element, element_extra* extra) {
+    if (takes_fast_path(record, record_length)) {
         std::memset(static_cast<void*>(extra), 0, sizeof *extra);
-        read_layout_a(record, element);
-        return;
+        read_layout_a_orbit(record, element);
+        return LIBRARY_ORBIT_PARTIAL;
     }
     if (switch_block.target == TARGET_COMET) {
         parse_comet_record(record, record_length, element, extra);
     } else {
         parse_minor_planet_record(record, record_length, element, extra);
+    }
+    return LIBRARY_ORBIT_COMPLETE;
+}
+
+void complete_library_orbit(const char* record, orbit_element* element) {
+    set_fixed_text(element->provisional, std::string_view(record + number_start, number_width));
+    set_fixed_text(element->name, std::string_view(record + name_start, name_width));
+    element->h2 = read_real(record, h_field);
+    element->slope_g = read_real(record, g_field);
+}
+
+void parse_library_orbit(const char* record, int16_t record_length, orbit_element* element,
+                         element_extra* extra) {
+    if (parse_library_orbit_for_position(record, record_length, element, extra) ==
+        LIBRARY_ORBIT_PARTIAL) {
+        complete_library_orbit(record, element);
     }
 }
 

@@ -29,4 +29,17 @@ bool parse_plain_decimal(const char* text, int width, double* value);
 void parse_library_orbit(const char* record, int16_t record_length, orbit_element* element,
                          element_extra* extra);
 
+// The same in two steps, so that a scan reads the names and magnitudes only
+// of the records near the centre: the first fills what the position needs
+// (the whole orbit for every layout but layout A); when it returns
+// LIBRARY_ORBIT_PARTIAL, complete_library_orbit with the same record adds the
+// number, name, H and G, and the orbit is then the whole one.
+enum : int16_t {
+    LIBRARY_ORBIT_COMPLETE = 0,
+    LIBRARY_ORBIT_PARTIAL = 1,
+};
+int16_t parse_library_orbit_for_position(const char* record, int16_t record_length,
+                                         orbit_element* element, element_extra* extra);
+void complete_library_orbit(const char* record, orbit_element* element);
+
 }  // namespace zor
