@@ -4,6 +4,8 @@
 // no key ever waiting. Each benchmark is one whole pass over the file:
 //   read:        the records read in order (read_element_record);
 //   parse:       read and parsed by the scan's reader;
+//   parse_position: read and parsed as far as the scan parses a record far
+//                from the centre (the orbit, without name and magnitudes);
 //   parse_ref:   read and parsed by the element-file reader;
 //   scan:        the whole scan as the menu runs it (ESC poll before each
 //                record, positions, the three tests, the list);
@@ -101,7 +103,7 @@ int64_t pass_over(element_file& file, int16_t length, Parse parse) {
     element_extra extra{};
     int32_t n = 0;
     while (read_element_record(file, n, length, record_buffer.data()) == RECORD_OK) {
-        parse(record_buffer.data(), length, &element, &extra);
+        parse(record_buffer, length, &element, &extra);
         benchmark::DoNotOptimize(element);
         ++n;
     }
@@ -114,7 +116,8 @@ void BM_read(benchmark::State& state) {
         int16_t length = -1;
         element_stream file = open_library(state, &length);
         if (!file) return;
-        records = pass_over(*file, length, [](const char*, int16_t, orbit_element*, element_extra*) {});
+        records = pass_over(*file, length,
+                            [](const library_record&, int16_t, orbit_element*, element_extra*) {});
     }
     count_records(state, records);
 }
@@ -130,13 +133,29 @@ void BM_parse(benchmark::State& state) {
     count_records(state, records);
 }
 
+// The part of the parse a record far from the centre costs in the scan.
+void BM_parse_position(benchmark::State& state) {
+    int64_t records = 0;
+    for (auto _ : state) {
+        int16_t length = -1;
+        element_stream file = open_library(state, &length);
+        if (!file) return;
+        records = pass_over(*file, length, parse_library_orbit_for_position);
+    }
+    count_records(state, records);
+}
+
 void BM_parse_ref(benchmark::State& state) {
     int64_t records = 0;
     for (auto _ : state) {
         int16_t length = -1;
         element_stream file = open_library(state, &length);
         if (!file) return;
-        records = pass_over(*file, length, parse_minor_planet_record);
+        records = pass_over(*file, length,
+                            [](const library_record& record, int16_t n, orbit_element* element,
+                               element_extra* extra) {
+                                parse_minor_planet_record(record.data(), n, element, extra);
+                            });
     }
     count_records(state, records);
 }
@@ -177,7 +196,7 @@ void BM_verify(benchmark::State& state) {
         element_extra extra{};
         for (int32_t n = 0;
              read_element_record(*file, n, length, record_buffer.data()) == RECORD_OK; ++n) {
-            parse_library_orbit(record_buffer.data(), length, &fast, &extra);
+            parse_library_orbit(record_buffer, length, &fast, &extra);
             parse_minor_planet_record(record_buffer.data(), length, &reference, &extra);
             if (!same_bits(&fast, &reference, sizeof fast)) ++parse_mismatches;
             gauss_vectors gauss{};
@@ -207,6 +226,7 @@ void BM_verify(benchmark::State& state) {
 
 BENCHMARK(BM_read)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_parse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_parse_position)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_parse_ref)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_scan)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_verify)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -259,7 +259,7 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
             read_element_record(file, record_number, record_length, record_buffer.data());
         if (code == RECORD_AT_END) return scan_end{false, record_number};
         if (code != RECORD_OK) return scan_end{true, record_number};
-        const int16_t parsed = parse_library_orbit_for_position(record_buffer.data(),
+        const int16_t parsed = parse_library_orbit_for_position(record_buffer,
                                                                 record_length, &element, &extra);
 
         gauss_vectors gauss{};
@@ -269,7 +269,7 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
         double r = 0.0;
         compute_identification_position(sky, element, gauss, &object, &delta, &r);
         if (!may_lie_within_radius(sky, object, delta)) continue;
-        if (parsed == LIBRARY_ORBIT_PARTIAL) complete_library_orbit(record_buffer.data(), &element);
+        if (parsed == LIBRARY_ORBIT_PARTIAL) complete_library_orbit(record_buffer, &element);
         identified_object found{};
         if (!passes_tests(sky, element, object, delta, r, &found)) continue;
 

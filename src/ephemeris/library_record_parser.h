@@ -7,11 +7,17 @@
 // element-file readers themselves.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "elements/orbit_element.h"
+#include "elements/record_text.h"
 
 namespace zor {
+
+// A record as read_element_record leaves it in a buffer of the size of
+// record_buffer (the reader looks at whole words inside it).
+using library_record = std::array<char, MAX_RECORD_LENGTH>;
 
 // A decimal number of a fixed field of width bytes at text, as
 // parse_record_real reads the field: leading blanks, a sign, up to 15
@@ -26,8 +32,8 @@ bool parse_plain_decimal(const char* text, int width, double* value);
 // orbit parse_comet_record or parse_minor_planet_record gives. extra is
 // filled by those readers only (layout A leaves it cleared: the scan does not
 // read the note).
-void parse_library_orbit(const char* record, int16_t record_length, orbit_element* element,
-                         element_extra* extra);
+void parse_library_orbit(const library_record& record, int16_t record_length,
+                         orbit_element* element, element_extra* extra);
 
 // The same in two steps, so that a scan reads the names and magnitudes only
 // of the records near the centre: the first fills what the position needs
@@ -38,8 +44,8 @@ enum : int16_t {
     LIBRARY_ORBIT_COMPLETE = 0,
     LIBRARY_ORBIT_PARTIAL = 1,
 };
-int16_t parse_library_orbit_for_position(const char* record, int16_t record_length,
+int16_t parse_library_orbit_for_position(const library_record& record, int16_t record_length,
                                          orbit_element* element, element_extra* extra);
-void complete_library_orbit(const char* record, orbit_element* element);
+void complete_library_orbit(const library_record& record, orbit_element* element);
 
 }  // namespace zor
