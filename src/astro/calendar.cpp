@@ -27,7 +27,6 @@ std::array<int16_t, 13> month_lengths = {-1, 31, 28, 31, 30, 31, 30, 31, 31, 30,
 
 namespace {
 
-constexpr double days_per_hour = 0.041666666666666664;          // 1/24
 constexpr double days_per_centisecond = 1.1574074074074074e-07;  // 1/8640000
 constexpr double days_per_minute = 0.0006944444444444445;       // 1/1440
 // Added by time_to_day_fraction and taken off again by date_to_jd, so that a

@@ -3,6 +3,8 @@
 // own table.
 #pragma once
 
+#include <numbers>
+
 namespace zor {
 
 inline constexpr double pi = 3.141592653589793;
@@ -13,6 +15,20 @@ inline constexpr double radians_per_degree = 0.017453292519943295;
 inline constexpr double degrees_per_hour = 15.0;
 inline constexpr double arcseconds_per_degree = 3600.0;
 inline constexpr double degrees_per_arcsecond = 0.0002777777777777778;
+inline constexpr double days_per_hour = 0.041666666666666664;  // 1/24
+
+// Fixed sine and cosine of the obliquity of the ecliptic at B1950.0 and at
+// J2000.0: the turn of the orbit's P and Q to the equator, and the simple Sun.
+inline constexpr double sin_obliquity_b1950 = 0.39788118;
+inline constexpr double cos_obliquity_b1950 = 0.91743695;
+inline constexpr double sin_obliquity_j2000 = 0.39777715;
+inline constexpr double cos_obliquity_j2000 = 0.91748206;
+
+// The settings defaults and the element relations sit below this layer and
+// use std::numbers::pi and pi / 180 directly: they must be these doubles.
+static_assert(pi == std::numbers::pi && two_pi == 2.0 * std::numbers::pi &&
+              half_pi == std::numbers::pi / 2.0);
+static_assert(radians_per_degree == std::numbers::pi / 180.0);
 
 // Epochs, Julian dates.
 inline constexpr double jd_b1950 = 2433282.423;  // B1950.0

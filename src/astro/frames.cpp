@@ -101,9 +101,7 @@ precession_angles iau1976_angles(double jd_from, double jd_to) {
 
 }  // namespace
 
-bool elements_are_j2000() {
-    return switch_index(switch_block.element_equinox, 2) == 1;
-}
+bool elements_are_j2000() { return switch_on(switch_block.element_equinox); }
 
 // Mean obliquity of the ecliptic of jd (TT), radians. B1950 elements:
 // Newcomb's expression, T in Julian centuries from 1900 January 0.5;

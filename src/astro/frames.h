@@ -9,19 +9,25 @@
 namespace zor {
 
 // True when the switch element_equinox selects J2000 (FK5) elements, false for
-// B1950 (FK4). A stored value above 1 counts as J2000, below 0 as B1950.
+// B1950 (FK4): the one test of the element equinox for every module. Read as
+// a truth value (switch_on): any stored value but 0 counts as J2000.
 bool elements_are_j2000();
 
-// Mean obliquity of the ecliptic of the date, radians.
+// Mean obliquity of the ecliptic of jd (TT), radians. Reads the switch
+// element_equinox (elements_are_j2000) behind the caller's back: Newcomb's
+// expression for B1950 elements, the IAU 1976 one for J2000 elements.
 double compute_mean_obliquity(double jd);
 
-// Ecliptic of date -> equatorial of date.
+// Ecliptic of date -> equatorial of date, with compute_mean_obliquity (so
+// the switch element_equinox chooses the expression).
 void ecliptic_to_equatorial(double jd, vector3 v, vector3* out);
 
-// Equatorial of date -> ecliptic of date.
+// Equatorial of date -> ecliptic of date, likewise.
 void equatorial_to_ecliptic(double jd, vector3 v, vector3* out);
 
-// Precession of v from the mean equinox of jd_from to that of jd_to.
+// Precession of v from the mean equinox of jd_from to that of jd_to. Reads
+// the switch element_equinox: Newcomb's angles for B1950 elements, the IAU
+// 1976 ones for J2000 elements.
 void precess_vector(double jd_from, double jd_to, vector3 v, vector3* out);
 
 // B1950 (FK4) -> J2000 (FK5): E-terms removed from the direction, then rotated;

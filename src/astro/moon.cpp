@@ -6,6 +6,7 @@
 // evaluated in double precision.
 #include "astro/moon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "astro/constants.h"
@@ -13,13 +14,20 @@
 
 namespace zor {
 
+// True when no row of a table is the zero row that std::array puts where a
+// row is left out: every term has an amplitude.
+template <typename Term, std::size_t N>
+constexpr bool every_row_filled(const std::array<Term, N>& terms) {
+    return std::ranges::none_of(terms, [](const Term& t) { return t.amplitude == 0.0f; });
+}
+
 // Columns: amplitude A (degrees), phase C (degrees), rate B (degrees per
 // Julian year); the term is A sin(B t + C).
 
 // Longitude, after the main term 6.2887 sin(338.915 + 4771.9886 t + S1).
 // Rows 23, 26 and 37 (from 1) carry the long-period arguments of the
 // corrections (the Moon's node and the Sun's perigee).
-const std::array<moon_term, moon_longitude_term_count> moon_longitude_terms = {{
+constexpr std::array<moon_term, moon_longitude_term_count> moon_longitude_terms = {{
     // rows 1-10
     {1.2740f, 107.248f, -4133.3536},
     {0.6583f, 51.668f, 8905.3422},
@@ -89,10 +97,10 @@ const std::array<moon_term, moon_longitude_term_count> moon_longitude_terms = {{
     {0.0003f, 317.0f, -40.7},
     {0.0003f, 348.0f, 23221.3},
 }};
-static_assert(moon_longitude_terms.size() == 62);
+static_assert(moon_longitude_terms.size() == 62 && every_row_filled(moon_longitude_terms));
 
 // Latitude, after the main term 5.1282 sin(236.231 + 4832.0202 t + S2).
-const std::array<moon_term, moon_latitude_term_count> moon_latitude_terms = {{
+constexpr std::array<moon_term, moon_latitude_term_count> moon_latitude_terms = {{
     // rows 1-10
     {0.2806f, 215.147f, 9604.0088},
     {0.2777f, 77.316f, 60.0316},
@@ -145,10 +153,10 @@ const std::array<moon_term, moon_latitude_term_count> moon_latitude_terms = {{
     {0.0003f, 358.0f, -3353.3},
     {0.0003f, 148.0f, 19268.0},
 }};
-static_assert(moon_latitude_terms.size() == 46);
+static_assert(moon_latitude_terms.size() == 46 && every_row_filled(moon_latitude_terms));
 
 // Horizontal parallax, cosine terms after the constant 0.9507 degree.
-const std::array<moon_term, moon_parallax_term_count> moon_parallax_terms = {{
+constexpr std::array<moon_term, moon_parallax_term_count> moon_parallax_terms = {{
     {0.0518f, 338.92f, 4771.989},
     {0.0095f, 287.2f, -4133.35},
     {0.0078f, 51.7f, 8905.34},
@@ -158,26 +166,26 @@ const std::array<moon_term, moon_parallax_term_count> moon_parallax_terms = {{
     {0.0004f, 284.0f, -3773.4},
     {0.0003f, 342.0f, 4412.0},
 }};
-static_assert(moon_parallax_terms.size() == 8);
+static_assert(moon_parallax_terms.size() == 8 && every_row_filled(moon_parallax_terms));
 
 // Added to the argument of the 6.2887-degree longitude term.
-const std::array<moon_short_term, moon_anomaly_correction_count> moon_anomaly_corrections = {{
+constexpr std::array<moon_short_term, moon_anomaly_correction_count> moon_anomaly_corrections = {{
     {0.004f, 93.8f, -1.33f},
     {0.002f, 248.6f, -19.34f},
     {0.0006f, 66.0f, 0.2f},
     {0.0006f, 249.0f, -19.3f},
 }};
-static_assert(moon_anomaly_corrections.size() == 4);
+static_assert(moon_anomaly_corrections.size() == 4 && every_row_filled(moon_anomaly_corrections));
 
 // Added to the argument of the 5.1282-degree latitude term.
-const std::array<moon_short_term, moon_latitude_correction_count> moon_latitude_corrections = {{
+constexpr std::array<moon_short_term, moon_latitude_correction_count> moon_latitude_corrections = {{
     {0.0267f, 68.64f, -19.341f},
     {0.0043f, 342.0f, -19.36f},
     {0.004f, 93.8f, -1.33f},
     {0.002f, 248.6f, -19.34f},
     {0.0005f, 358.0f, -19.4f},
 }};
-static_assert(moon_latitude_corrections.size() == 5);
+static_assert(moon_latitude_corrections.size() == 5 && every_row_filled(moon_latitude_corrections));
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "astro/constants.h"
 #include "astro/frames.h"
 #include "astro/observer.h"
-#include "astro/sun.h"
 #include "shell/settings.h"
 
 namespace zor {
@@ -13,41 +12,11 @@ namespace zor {
 namespace {
 
 constexpr double one_day = 1.0;
-constexpr double one_hour_days = 0.041666666666666664;
 constexpr double per_minute_of_hour = 0.016666666666666666;  // 1/60
 
-// Which Sun and whether the observer's parallax: the variations and the
-// hourly motion follow the switches, the daily motion never does.
-struct sun_choice {
-    bool simple;
-    bool parallax;
-};
-
-sun_choice sun_by_switches() {
-    return {switch_block.simple_calculation != 0, switch_block.correct_parallax != 0};
-}
-
+// The variations and the hourly motion take the Sun the switches choose; the
+// daily motion always the standard one with the parallax.
 constexpr sun_choice sun_standard_with_parallax = {false, true};
-
-// The Sun at t as the chosen theory gives it, moved to the observer when the
-// parallax applies (the offset is the negated observer vector).
-vector3 sun_for(double t, sun_choice choice, double longitude, double latitude, double height) {
-    vector3 sun{};
-    sun_ecliptic ecliptic{};
-    if (choice.simple) {
-        compute_sun_simple(t, &sun, &ecliptic);
-    } else {
-        compute_sun_position(t, &sun, &ecliptic);
-    }
-    if (choice.parallax) {
-        vector3 offset{};
-        compute_observer_offset(longitude, latitude, height, t, &offset);
-        sun.x += offset.x;
-        sun.y += offset.y;
-        sun.z += offset.z;
-    }
-    return sun;
-}
 
 // The light-time corrected geocentric vector at t, element frame.
 vector3 position_at(double t, const orbit_element& element, gauss_vectors gauss, vector3 sun) {
@@ -83,7 +52,8 @@ void difference(double ra, double dec, double ra_new, double dec_new, double* ou
 void variation(double jd, const orbit_element& element, gauss_vectors gauss, double ra,
                double dec, double longitude, double latitude, double height, double* out1,
                double* out2) {
-    const vector3 sun = sun_for(jd, sun_by_switches(), longitude, latitude, height);
+    const vector3 sun =
+        compute_site_sun(jd, sun_choice_by_switches(), longitude, latitude, height, nullptr);
     const vector3 object = position_at(jd, element, gauss, sun);
     double ra_new = 0.0;
     double dec_new = 0.0;
@@ -94,8 +64,8 @@ void variation(double jd, const orbit_element& element, gauss_vectors gauss, dou
 }  // namespace
 
 int16_t select_row_frame() {
-    if (switch_block.out_of_date != 0) return MOTION_FRAME_OF_DATE;
-    if (switch_block.out_j2000 != 0) return MOTION_FRAME_J2000;
+    if (switch_on(switch_block.out_of_date)) return MOTION_FRAME_OF_DATE;
+    if (switch_on(switch_block.out_j2000)) return MOTION_FRAME_J2000;
     return MOTION_FRAME_B1950;
 }
 
@@ -147,8 +117,9 @@ int16_t compute_variation_m_plus_one_degree(double jd, orbit_element element,
 int16_t compute_hourly_motion(double jd, orbit_element element, gauss_vectors gauss, double ra,
                               double dec, double longitude, double latitude, double height,
                               double* out1, double* out2) {
-    const double t = jd + one_hour_days;
-    const vector3 sun = sun_for(t, sun_by_switches(), longitude, latitude, height);
+    const double t = jd + days_per_hour;
+    const vector3 sun =
+        compute_site_sun(t, sun_choice_by_switches(), longitude, latitude, height, nullptr);
     const vector3 object = position_at(t, element, gauss, sun);
     // Referred to the equinox of jd, like the reference position: the motion
     // against the stars, without the hour's turn of the equinox.
@@ -167,7 +138,8 @@ int16_t compute_daily_motion(double jd, orbit_element element, gauss_vectors gau
                              double dec, double longitude, double latitude, double height,
                              double* out1, double* out2) {
     const double t = jd + one_day;
-    const vector3 sun = sun_for(t, sun_standard_with_parallax, longitude, latitude, height);
+    const vector3 sun =
+        compute_site_sun(t, sun_standard_with_parallax, longitude, latitude, height, nullptr);
     const vector3 object = position_at(t, element, gauss, sun);
     // The scan's positions, and the QIB file that carries them with these
     // rates, are in the element frame.

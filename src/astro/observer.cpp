@@ -5,7 +5,9 @@
 
 #include "astro/constants.h"
 #include "astro/frames.h"
+#include "astro/sun.h"
 #include "astro/time_scales.h"
+#include "shell/settings.h"
 
 namespace zor {
 
@@ -34,6 +36,32 @@ void compute_observer_offset(double longitude, double latitude, double height, d
     out->x = -radius * (rho_cos * std::cos(theta));
     out->y = -radius * (rho_cos * std::sin(theta));
     out->z = -radius * rho_sin;
+}
+
+sun_choice sun_choice_by_switches() {
+    return {switch_on(switch_block.simple_calculation), switch_on(switch_block.correct_parallax)};
+}
+
+vector3 compute_site_sun(double jd, sun_choice choice, double longitude, double latitude,
+                         double height, double* distance) {
+    vector3 sun{};
+    sun_ecliptic ecliptic{};
+    if (choice.simple) {
+        compute_sun_simple(jd, &sun, &ecliptic);
+    } else {
+        compute_sun_position(jd, &sun, &ecliptic);
+    }
+    double r = ecliptic.distance;
+    if (choice.parallax) {
+        vector3 offset{};
+        compute_observer_offset(longitude, latitude, height, jd, &offset);
+        sun.x += offset.x;
+        sun.y += offset.y;
+        sun.z += offset.z;
+        r = std::sqrt(sun.x * sun.x + sun.y * sun.y + sun.z * sun.z);
+    }
+    if (distance != nullptr) *distance = r;
+    return sun;
 }
 
 void compute_altitude_azimuth(double jd, double longitude, double latitude, double ra, double dec,

@@ -27,6 +27,24 @@ inline constexpr double earth_radii_per_metre = 1.568e-07;
 void compute_observer_offset(double longitude, double latitude, double height, double jd,
                              vector3* out);
 
+// Which Sun a computation takes: the simple or the standard theory, and
+// whether it is seen from the site (the parallax) or from the Earth's centre.
+struct sun_choice {
+    bool simple;
+    bool parallax;
+};
+
+// The choice of the switches simple_calculation and correct_parallax.
+sun_choice sun_choice_by_switches();
+
+// The Sun at jd (TT) as choice takes it: the geocentric vector of
+// compute_sun_simple or compute_sun_position (AU, element equinox frame), with
+// the parallax moved by compute_observer_offset to the site at longitude,
+// latitude, height (as there). distance, when not null: the theory's R, or
+// with the parallax the length of the moved vector.
+vector3 compute_site_sun(double jd, sun_choice choice, double longitude, double latitude,
+                         double height, double* distance);
+
 // Azimuth (from the south through the west, in (0, 2 pi]) and altitude (in
 // [-pi/2, pi/2]) of a position ra, dec (radians) at jd (TT) seen from
 // longitude (east positive) and latitude (radians).

@@ -116,6 +116,10 @@ double compute_optimum_time(double jd0, const orbit_element& element, double lon
     double result = 0.0;
     if (kind == NIGHT_WHOLE_DAY || inside_night(evening, morning, transit)) {
         result = transit;
+    } else if (kind == NIGHT_MOMENT) {
+        // The night is one moment, the Sun's lower culmination, on whichever
+        // side of it the transit falls: no morning offset.
+        result = evening;
     } else {
         const double to_morning = std::fabs(morning - transit);
         const double to_evening = std::fabs(evening - transit);

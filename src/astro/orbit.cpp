@@ -11,20 +11,16 @@ namespace zor {
 
 namespace {
 
-// Fixed sine and cosine of the obliquity that turn P and Q to the equator.
-constexpr double sin_obliquity_b1950 = 0.39788118;
-constexpr double cos_obliquity_b1950 = 0.91743695;
-constexpr double sin_obliquity_j2000 = 0.39777715;
-constexpr double cos_obliquity_j2000 = 0.91748206;
-
 // Below this A the near-parabolic series of a hyperbola lose accuracy (relative
 // error of r about 1e-10 at A = -0.1, growing fast beyond).
 constexpr double hyperbolic_series_limit = -0.1;
 
+constexpr double sqrt_three = 1.7320508075688772;
+
 }  // namespace
 
 double solver_tolerance() {
-    return switch_block.simple_calculation != 0 ? kepler_tolerance_simple : kepler_tolerance;
+    return switch_on(switch_block.simple_calculation) ? kepler_tolerance_simple : kepler_tolerance;
 }
 
 void compute_gauss_vectors(const orbit_element& element, gauss_vectors* out) {
@@ -132,7 +128,12 @@ double solve_kepler_elliptic(const orbit_element& element, double dt, double* xi
 
 double solve_barker(double w) {
     const double tolerance = solver_tolerance();
-    double s = w;
+    // Both starts lie beyond the root, away from 0, where Newton on the
+    // convex cubic falls to the root without overshooting: w itself while
+    // |w| <= sqrt(3), the cube root of 3 w above (from w a large |w|, as a
+    // perihelion distance near 1e-15 AU gives, shrinks by only a third a pass
+    // and reached the pass bound far from the root).
+    double s = std::fabs(w) <= sqrt_three ? w : std::cbrt(3.0 * w);
     double previous = 0.0;
     int passes = 0;
     while (std::fabs(previous - s) > tolerance && passes < barker_pass_limit) {

@@ -89,8 +89,9 @@ void compute_geocentric_position(double jd, const orbit_element& element, gauss_
 double solve_kepler_elliptic(const orbit_element& element, double dt, double* xi, double* eta,
                              double* r);
 
-// Barker's equation: the root s of s + s^3 / 3 = w by Newton steps from s = w,
-// until s changes by no more than solver_tolerance() (at most
+// Barker's equation: the root s of s + s^3 / 3 = w by Newton steps from s = w
+// (from the cube root of 3 w when |w| > sqrt(3), so that any w converges in
+// a few steps), until s changes by no more than solver_tolerance() (at most
 // barker_pass_limit steps). |w| within the tolerance returns w unchanged.
 double solve_barker(double w);
 

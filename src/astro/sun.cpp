@@ -21,9 +21,6 @@ constexpr double tropical_centuries_per_day_b1950 = 2.7379092558307884e-05;
 
 // Shift of the simple Sun's B1950 longitude to the equinox of J2000 (0.6984 deg).
 constexpr double simple_sun_j2000_shift = 0.012189379495928397;
-// Cosine and sine of the B1950 obliquity used by the simple Sun.
-constexpr double simple_sun_cos_obliquity = 0.91743695;
-constexpr double simple_sun_sin_obliquity = 0.39788118;
 
 double arcseconds_to_radians(double arcseconds) {
     return arcseconds * degrees_per_arcsecond * radians_per_degree;
@@ -31,10 +28,6 @@ double arcseconds_to_radians(double arcseconds) {
 
 double degrees_to_radians(double degrees) {
     return degrees * radians_per_degree;
-}
-
-bool j2000_elements() {
-    return switch_index(switch_block.element_equinox, 2) == 1;
 }
 
 }  // namespace
@@ -187,7 +180,7 @@ void compute_sun_position(double jd, vector3* sun, sun_ecliptic* ecliptic) {
     compute_sun_of_date(jd, &of_date, ecliptic);
     vector3 b1950{};
     rotate_date_to_b1950(jd, of_date, &b1950);
-    if (j2000_elements()) {
+    if (elements_are_j2000()) {
         convert_fk4_to_fk5(b1950, sun);
     } else {
         *sun = b1950;
@@ -201,13 +194,13 @@ void compute_sun_simple(double jd, vector3* sun, sun_ecliptic* ecliptic) {
                                             0.0201 * std::sin(2.0 * M)),
                          two_pi);
     const double R = 1.00014 - 0.01672 * std::cos(M) - 0.00014 * std::cos(2.0 * M);
-    if (j2000_elements()) {
+    if (elements_are_j2000()) {
         L += simple_sun_j2000_shift;
     }
     const double sin_L = std::sin(L);
     sun->x = R * std::cos(L);
-    sun->y = R * sin_L * simple_sun_cos_obliquity;
-    sun->z = R * sin_L * simple_sun_sin_obliquity;
+    sun->y = R * sin_L * cos_obliquity_b1950;
+    sun->z = R * sin_L * sin_obliquity_b1950;
     ecliptic->longitude = L;
     ecliptic->latitude = 0.0;
     ecliptic->distance = R;

@@ -169,7 +169,7 @@ double compute_greenwich_sidereal_time(double jd) {
 double compute_sidereal_time_at_0h(double jd) {
     double t = (jd - jd_1900_jan_0_5) * julian_centuries_per_day;
     double hours = (t * 2.5805555555555553e-05 + 2400.0512616666665) * t + 6.6460655555555554;
-    return fraction_of(hours * 0.041666666666666664) * two_pi;
+    return fraction_of(hours * days_per_hour) * two_pi;
 }
 
 }  // namespace zor

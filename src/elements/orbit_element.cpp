@@ -2,8 +2,7 @@
 #include "elements/orbit_element.h"
 
 #include <cmath>
-
-#include "astro/constants.h"
+#include <numbers>
 
 namespace zor {
 
@@ -42,7 +41,7 @@ double period_from_semi_major_axis(double a) {
 double mean_motion_from_period(double period) {
     if (!(period > 0.0)) return 0.0;
     const double degrees_per_day = k_gauss_degrees_per_day / period;
-    return degrees_per_day * radians_per_degree;
+    return degrees_per_day * (std::numbers::pi / 180.0);
 }
 
 double perihelion_distance_from_semi_major_axis(double a, double e) { return (1.0 - e) * a; }

@@ -6,7 +6,6 @@
 
 #include "astro/observer.h"
 #include "astro/optimum_time.h"
-#include "astro/sun.h"
 #include "elements/orbit_element.h"
 #include "shell/settings.h"
 
@@ -43,30 +42,15 @@ computed_point compute_ephemeris_point(double jd, gauss_vectors gauss) {
     const double latitude = environment_block.latitude;
     const double height = environment_block.height;
 
-    if (switch_block.optimum_time_auto != 0) {
+    if (switch_on(switch_block.optimum_time_auto)) {
         jd = compute_optimum_time(start_of_civil_date(jd), element, longitude, latitude);
     }
 
     computed_point point{};
     point.jd = jd;
 
-    sun_ecliptic ecliptic{};
-    if (switch_block.simple_calculation != 0) {
-        compute_sun_simple(jd, &point.sun, &ecliptic);
-    } else {
-        compute_sun_position(jd, &point.sun, &ecliptic);
-    }
-    point.sun_distance = ecliptic.distance;
-
-    if (switch_block.correct_parallax != 0) {
-        vector3 offset{};
-        compute_observer_offset(longitude, latitude, height, jd, &offset);
-        point.sun.x += offset.x;
-        point.sun.y += offset.y;
-        point.sun.z += offset.z;
-        point.sun_distance = std::sqrt(point.sun.x * point.sun.x + point.sun.y * point.sun.y +
-                                       point.sun.z * point.sun.z);
-    }
+    point.sun = compute_site_sun(jd, sun_choice_by_switches(), longitude, latitude, height,
+                                 &point.sun_distance);
 
     // Light time: only the object is moved back; the Sun stays at jd.
     double ra_unused = 0.0;

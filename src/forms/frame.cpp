@@ -1,10 +1,12 @@
 #include "forms/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "elements/orbit_element.h"
+#include "platform/control_bytes.h"
 #include "screen/char_output.h"
 #include "screen/keyboard.h"
 #include "screen/pager.h"
@@ -14,7 +16,7 @@
 
 namespace zor {
 
-const std::array<const char*, header_title_count> header_titles = {
+constexpr std::array<const char*, header_title_count> header_titles = {
     "ZOR Ver1.3a Jorn/Pelis",      // 0 main menu
     "ZOR:Ephemeris",               // 1
     "Edit Orbital element",        // 2
@@ -35,7 +37,7 @@ const std::array<const char*, header_title_count> header_titles = {
     "Load orbital element",        // 17
 };
 
-const std::array<const char*, key_help_count> key_help_texts = {
+constexpr std::array<const char*, key_help_count> key_help_texts = {
     "Select(SPACE/BS) : Go(CR)",                       // 0 main menu
     "Select(SPACE/BS) : Go(CR) : Main-Menu(ESC)",      // 1 sub-menus
     "Select(UP/DOWN/SPACE/BS) : Go(CR) : Menu(ESC)",   // 2 choice fields
@@ -49,6 +51,10 @@ const std::array<const char*, key_help_count> key_help_texts = {
     "EDIT: >(=)value / min:max / <(=)value / regex",  // 10 search form
 };
 
+// A text left out would leave a null entry at the end of its table.
+static_assert(std::ranges::none_of(header_titles, [](const char* s) { return s == nullptr; }));
+static_assert(std::ranges::none_of(key_help_texts, [](const char* s) { return s == nullptr; }));
+
 namespace {
 
 constexpr const char* version_text = "1.3a";
@@ -56,16 +62,10 @@ constexpr const char* error_title = "ZOR : System error";
 constexpr const char* other_key_help = "Select(SPACE/BS) : Go(CR) : Upper-Menu(ESC)";
 
 constexpr int header_status_column = 28;
-constexpr int carriage_return = 13;
-constexpr int escape = 27;
 
 constexpr std::array<const char*, 3> device_labels = {"Console", "Printer", "File   "};
 constexpr std::array<const char*, 4> time_system_labels = {"JST", "ET ", "UT ", "TT "};
 constexpr std::array<const char*, 2> target_labels = {" Comet   ", "Mi.Planet"};
-
-// The frame's draw_key_help serves the pager too, which sits a layer below
-// and so cannot call it by name.
-[[maybe_unused]] const bool pager_hook_installed = (pager_key_help = &draw_key_help, true);
 
 // The label of value in labels, or null for a value outside the table.
 template <std::size_t N>
@@ -148,6 +148,8 @@ const char* key_help_text(int n) {
     return key_help_texts[static_cast<std::size_t>(n)];
 }
 
+void install_frame_key_help() { pager_key_help = &draw_key_help; }
+
 int16_t put_spaces(int16_t n) {
     for (int16_t i = 0; i < n; ++i) put_char(' ');
     return 0;
@@ -199,10 +201,10 @@ int16_t show_message(const char* text) {
     ring_bell();
     put_string(text);
     attributes_off();
-    draw_key_help(6);
+    draw_key_help(HELP_BLANK);
     int key = get_key();
-    if (key == carriage_return) key = 'y';
-    else if (key == escape) key = 'n';
+    if (key == CARRIAGE_RETURN) key = 'y';
+    else if (key == ESCAPE) key = 'n';
     blank_message_line();
     return static_cast<int16_t>(key);
 }
@@ -214,8 +216,8 @@ int16_t ask_yes_no(const char* text) {
     attributes_off();
     int key = get_key();
     if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';
-    if (key == carriage_return) key = 'y';
-    else if (key == escape) key = 'n';
+    if (key == CARRIAGE_RETURN) key = 'y';
+    else if (key == ESCAPE) key = 'n';
     move_cursor(0, 1);
     reverse_on();
     put_spaces(screen_columns);

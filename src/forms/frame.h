@@ -6,10 +6,13 @@
 #include <array>
 #include <cstdint>
 
+#include "screen/help_numbers.h"
+
 namespace zor {
 
-inline constexpr int header_title_count = 18;
-inline constexpr int key_help_count = 11;
+// Titles and key-help texts are numbered TITLE_* and HELP_* (help_numbers.h).
+inline constexpr int header_title_count = TITLE_COUNT;
+inline constexpr int key_help_count = HELP_COUNT;
 // Column where the key-help area of row 1 starts.
 inline constexpr int key_help_column = 28;
 
@@ -21,6 +24,11 @@ extern const std::array<const char*, key_help_count> key_help_texts;
 
 // The key-help text of number n, the fallback for numbers outside the table.
 const char* key_help_text(int n);
+
+// Hands draw_key_help to the pager, which sits a layer below the frame and so
+// cannot call it by name; until then the pager leaves row 1 alone. Start-up
+// calls this once, right after the first init_terminal.
+void install_frame_key_help();
 
 // Writes n blanks at the cursor in the attributes that are on; nothing for
 // n of 0 or less. Returns 0.

@@ -1,6 +1,8 @@
 #include "platform/console.h"
 
+#include "platform/control_bytes.h"
 #include "platform/file_service.h"
+#include "platform/scan_codes.h"
 #include "platform/sjis.h"
 
 #include <cerrno>
@@ -70,8 +72,6 @@ struct kept_pc_key {
 bool pc_keys_on = false;
 kept_pc_key pc_keys[pc_key_capacity];
 std::size_t pc_key_count = 0;
-
-constexpr unsigned char esc = 0x1B;
 
 // ---------------------------------------------------------------------------
 // Writing.
@@ -386,18 +386,16 @@ struct pc_key_rule {
 
 // The usual forms of xterm, tmux, the Linux console and VT terminals.
 constexpr pc_key_rule standard_pc_keys[] = {
-    {"\033[A", 72}, {"\033[B", 80}, {"\033[C", 77}, {"\033[D", 75},
-    {"\033OA", 72}, {"\033OB", 80}, {"\033OC", 77}, {"\033OD", 75},
-    {"\033[2~", 82}, {"\033[3~", 83}, {"\033[H", 71}, {"\033[F", 79},
-    {"\033OH", 71}, {"\033OF", 79}, {"\033[1~", 71}, {"\033[4~", 79},
-    {"\033[7~", 71}, {"\033[8~", 79}, {"\033[5~", 73}, {"\033[6~", 81},
-    {"\033OP", 59}, {"\033OQ", 60}, {"\033OR", 61}, {"\033OS", 62},
-    {"\033[[A", 59}, {"\033[[B", 60}, {"\033[[C", 61}, {"\033[[D", 62}, {"\033[[E", 63},
-    {"\033[11~", 59}, {"\033[12~", 60}, {"\033[13~", 61}, {"\033[14~", 62}, {"\033[15~", 63},
-    {"\033[17~", 64}, {"\033[18~", 65}, {"\033[19~", 66}, {"\033[20~", 67}, {"\033[21~", 68},
+    {"\033[A", SCAN_UP}, {"\033[B", SCAN_DOWN}, {"\033[C", SCAN_RIGHT}, {"\033[D", SCAN_LEFT},
+    {"\033OA", SCAN_UP}, {"\033OB", SCAN_DOWN}, {"\033OC", SCAN_RIGHT}, {"\033OD", SCAN_LEFT},
+    {"\033[2~", SCAN_INSERT}, {"\033[3~", SCAN_DELETE}, {"\033[H", SCAN_HOME}, {"\033[F", SCAN_END},
+    {"\033OH", SCAN_HOME}, {"\033OF", SCAN_END}, {"\033[1~", SCAN_HOME}, {"\033[4~", SCAN_END},
+    {"\033[7~", SCAN_HOME}, {"\033[8~", SCAN_END}, {"\033[5~", SCAN_PAGE_UP}, {"\033[6~", SCAN_PAGE_DOWN},
+    {"\033OP", SCAN_F1}, {"\033OQ", SCAN_F2}, {"\033OR", SCAN_F3}, {"\033OS", SCAN_F4},
+    {"\033[[A", SCAN_F1}, {"\033[[B", SCAN_F2}, {"\033[[C", SCAN_F3}, {"\033[[D", SCAN_F4}, {"\033[[E", SCAN_F5},
+    {"\033[11~", SCAN_F1}, {"\033[12~", SCAN_F2}, {"\033[13~", SCAN_F3}, {"\033[14~", SCAN_F4}, {"\033[15~", SCAN_F5},
+    {"\033[17~", SCAN_F6}, {"\033[18~", SCAN_F7}, {"\033[19~", SCAN_F8}, {"\033[20~", SCAN_F9}, {"\033[21~", SCAN_F10},
 };
-
-constexpr uint8_t other_pc_key = 1;
 
 bool queue_starts_with(const char* s, std::size_t& length) {
     const std::size_t n = std::strlen(s);
@@ -412,7 +410,7 @@ bool queue_starts_with(const char* s, std::size_t& length) {
 // Length of a whole ANSI or VT key sequence at the front of the queue
 // (ESC [ params final, ESC O final, ESC [ [ letter), else 0.
 std::size_t generic_sequence_length() {
-    if (queue_count < 3 || queue_at(0) != esc) return 0;
+    if (queue_count < 3 || queue_at(0) != ESCAPE) return 0;
     const unsigned char second = queue_at(1);
     if (second == 'O') {
         const unsigned char f = queue_at(2);
@@ -435,7 +433,7 @@ std::size_t generic_sequence_length() {
 // With PC key codes on, turns a key sequence at the front of the queue into
 // the pair 0, scan code.
 void convert_pc_key_at_front() {
-    if (!pc_keys_on || queue_count < 2 || queue_at(0) != esc) return;
+    if (!pc_keys_on || queue_count < 2 || queue_at(0) != ESCAPE) return;
     std::size_t length = 0;
     int code = -1;
     for (std::size_t i = 0; i < pc_key_count && code < 0; ++i) {
@@ -448,7 +446,7 @@ void convert_pc_key_at_front() {
     if (code < 0) {
         length = generic_sequence_length();
         if (length == 0) return;
-        code = other_pc_key;
+        code = SCAN_OTHER;
     }
     queue_drop(length);
     queue_push_front(static_cast<unsigned char>(code));
@@ -544,7 +542,7 @@ bool console_key_waiting() {
 int console_read_byte() {
     console_flush();
     if (queue_count == 0) fill_queue(true);
-    if (pc_keys_on && queue_at(0) == esc) {
+    if (pc_keys_on && queue_at(0) == ESCAPE) {
         fill_queue(false);
         convert_pc_key_at_front();
     }
@@ -568,7 +566,7 @@ void console_set_pc_keys(bool on, const console_pc_key* keys, std::size_t count)
     for (std::size_t i = 0; i < count && pc_key_count < pc_key_capacity; ++i) {
         const char* s = keys[i].sequence;
         // Only escape sequences: a single control byte is a key of its own.
-        if (s == nullptr || static_cast<unsigned char>(s[0]) != esc || s[1] == '\0') continue;
+        if (s == nullptr || static_cast<unsigned char>(s[0]) != ESCAPE || s[1] == '\0') continue;
         if (std::strlen(s) >= pc_sequence_capacity) continue;
         std::strcpy(pc_keys[pc_key_count].sequence, s);
         pc_keys[pc_key_count].scan_code = keys[i].scan_code;

@@ -1,6 +1,8 @@
 #include "screen/keyboard.h"
 
 #include "platform/console.h"
+#include "platform/control_bytes.h"
+#include "platform/scan_codes.h"
 #include "platform/sjis.h"
 #include "screen/terminal.h"
 
@@ -14,7 +16,6 @@ namespace {
 
 constexpr int max_sequence_length = 32;
 constexpr unsigned char delete_byte = 0x7F;
-constexpr int backspace = 8;
 
 // The key slots in the order a first byte is tested.
 constexpr int first_byte_order[] = {CAP_KL, CAP_KD, CAP_KU, CAP_KR, CAP_KDEL, CAP_KINS};
@@ -78,12 +79,12 @@ bool is_whole_sequence(const char* gathered) {
 
 int pc_extended_key(int scan_code) {
     switch (scan_code) {
-        case 72: return KEY_UP;
-        case 75: return KEY_LEFT;
-        case 77: return KEY_RIGHT;
-        case 80: return KEY_DOWN;
-        case 82: return KEY_INSERT;
-        case 83: return KEY_DELETE;
+        case SCAN_UP: return KEY_UP;
+        case SCAN_LEFT: return KEY_LEFT;
+        case SCAN_RIGHT: return KEY_RIGHT;
+        case SCAN_DOWN: return KEY_DOWN;
+        case SCAN_INSERT: return KEY_INSERT;
+        case SCAN_DELETE: return KEY_DELETE;
         default: return 0;
     }
 }
@@ -95,7 +96,7 @@ int is_key_ready() { return console_key_waiting() ? 1 : 0; }
 int get_key() {
     int b = console_read_byte();
     // Backspace on these terminals sends DEL; the program expects 8.
-    if (b == delete_byte && !starts_key_sequence(delete_byte)) b = backspace;
+    if (b == delete_byte && !starts_key_sequence(delete_byte)) b = BACKSPACE;
     return translate_key(b);
 }
 

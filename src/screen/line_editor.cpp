@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/control_bytes.h"
 #include "platform/sjis.h"
 #include "screen/char_output.h"
 #include "screen/keyboard.h"
@@ -13,12 +14,7 @@ namespace zor {
 
 namespace {
 
-constexpr int ctrl_c = 3;
-constexpr int tab = 9;
-constexpr int backspace = 8;
-constexpr int carriage_return = 13;
 constexpr int ctrl_r = 18;
-constexpr int escape = 27;
 
 bool is_control(int c) { return c < 0x20 || c == 0x7F; }
 
@@ -206,26 +202,26 @@ int apply_edit_key(line_edit_state& s, int key) {
         key &= 0xFF;
         return type_key(s, lead, key);
     }
-    if (s.mask != nullptr && key == backspace) key = KEY_LEFT;
+    if (s.mask != nullptr && key == BACKSPACE) key = KEY_LEFT;
     switch (key) {
-        case ctrl_c:
+        case CTRL_C:
             return EDIT_CANCEL;
         case KEY_RIGHT:
             step_right(s);
             return EDIT_CONTINUE;
         case KEY_UP:
-        case carriage_return:
+        case CARRIAGE_RETURN:
         case KEY_DOWN:
-        case escape:
+        case ESCAPE:
             return EDIT_ACCEPT;
-        case tab:
+        case TAB:
             for (int i = s.cursor; i < s.width; ++i) s.buffer[static_cast<std::size_t>(i)] = ' ';
             s.redraw = true;
             return EDIT_ACCEPT;
         case KEY_DELETE:
             if (s.mask == nullptr && s.cursor < s.width) delete_at_cursor(s);
             return EDIT_CONTINUE;
-        case backspace:
+        case BACKSPACE:
             if (s.cursor > 0) {
                 s.cursor -= bytes_before_cursor(s);
                 delete_at_cursor(s);
@@ -275,7 +271,7 @@ int16_t edit_text_line(int column, int row, const char* mask, char* text, int16_
                 std::array<char, max_edit_width + 1> original{};
                 std::snprintf(original.data(), original.size(), "%.*s", static_cast<int>(width), text);
                 put_string(original.data());
-                return ctrl_c;
+                return CTRL_C;
             }
             case EDIT_ACCEPT:
                 std::snprintf(text, static_cast<std::size_t>(width) + 1, "%-*.*s", static_cast<int>(width),

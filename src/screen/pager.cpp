@@ -1,6 +1,8 @@
 #include "screen/pager.h"
 
+#include "platform/control_bytes.h"
 #include "screen/char_output.h"
+#include "screen/help_numbers.h"
 #include "screen/keyboard.h"
 #include "screen/screen_output.h"
 
@@ -10,12 +12,7 @@ key_help_routine pager_key_help = nullptr;
 
 namespace {
 
-// Key-help text of the pager prompt.
-constexpr int16_t pager_help_text = 9;
-
 constexpr int ctrl_v = 22;
-constexpr int escape = 27;
-constexpr int carriage_return = 13;
 
 struct pager_key {
     int key;
@@ -23,10 +20,10 @@ struct pager_key {
 };
 
 constexpr pager_key pager_keys[] = {
-    {carriage_return, PAGER_LINE}, {KEY_DOWN, PAGER_LINE}, {'e', PAGER_LINE},
+    {CARRIAGE_RETURN, PAGER_LINE}, {KEY_DOWN, PAGER_LINE}, {'e', PAGER_LINE},
     {'j', PAGER_LINE},             {' ', PAGER_PAGE},      {KEY_RIGHT, PAGER_PAGE},
     {ctrl_v, PAGER_PAGE},          {'f', PAGER_PAGE},      {'x', PAGER_ALL},
-    {escape, PAGER_QUIT},          {'q', PAGER_QUIT},
+    {ESCAPE, PAGER_QUIT},          {'q', PAGER_QUIT},
 };
 
 void show_key_help(int16_t n) {
@@ -47,7 +44,7 @@ int16_t prompt_more(int16_t help) {
     reverse_on();
     put_string("--- more ---");
     attributes_off();
-    show_key_help(pager_help_text);
+    show_key_help(HELP_PAGER);
     int16_t answer = 0;
     while (answer == 0) answer = pager_answer(get_key());
     move_to_bottom_line();

@@ -1,11 +1,13 @@
 #include "screen/terminal.h"
 
 #include "platform/console.h"
+#include "platform/scan_codes.h"
 #include "platform/termcap_access.h"
 #include "screen/char_output.h"
 #include "screen/keyboard.h"
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zor {
@@ -20,7 +22,7 @@ const char* cursor_left_sequence = "\b";
 // The cursor address is kept in terminfo form, which the library's tgoto
 // expands: line first, both counted from 1, two digits each (ESC [01;01H at
 // the top left, ESC [25;80H at column 79, row 24).
-const std::array<const char*, capability_count> builtin_capabilities = {
+constexpr std::array<const char*, capability_count> builtin_capabilities = {
     "\033[>1h",                      // ti
     "\033[>1l",                      // te
     "\033[K",                        // ce
@@ -50,6 +52,10 @@ const std::array<const char*, capability_count> builtin_capabilities = {
     "\033D",                         // kD
     "\033P",                         // kI
 };
+
+// A row left out would leave a null entry at the end, which the size alone
+// does not show.
+static_assert(std::ranges::none_of(builtin_capabilities, [](const char* s) { return s == nullptr; }));
 
 std::array<const char*, capability_count> capability_table = builtin_capabilities;
 
@@ -86,10 +92,10 @@ struct pc_key_name {
     uint8_t scan_code;
 };
 constexpr pc_key_name pc_key_names[] = {
-    {"ku", 72}, {"kl", 75}, {"kr", 77}, {"kd", 80}, {"kI", 82}, {"kD", 83},
-    {"kh", 71}, {"@7", 79}, {"kP", 73}, {"kN", 81}, {"k1", 59}, {"k2", 60},
-    {"k3", 61}, {"k4", 62}, {"k5", 63}, {"k6", 64}, {"k7", 65}, {"k8", 66},
-    {"k9", 67}, {"k;", 68},
+    {"ku", SCAN_UP}, {"kl", SCAN_LEFT}, {"kr", SCAN_RIGHT}, {"kd", SCAN_DOWN}, {"kI", SCAN_INSERT}, {"kD", SCAN_DELETE},
+    {"kh", SCAN_HOME}, {"@7", SCAN_END}, {"kP", SCAN_PAGE_UP}, {"kN", SCAN_PAGE_DOWN}, {"k1", SCAN_F1}, {"k2", SCAN_F2},
+    {"k3", SCAN_F3}, {"k4", SCAN_F4}, {"k5", SCAN_F5}, {"k6", SCAN_F6}, {"k7", SCAN_F7}, {"k8", SCAN_F8},
+    {"k9", SCAN_F9}, {"k;", SCAN_F10},
 };
 constexpr std::size_t pc_key_name_count = sizeof pc_key_names / sizeof pc_key_names[0];
 

@@ -5,12 +5,15 @@
 #include <bit>
 #include <cstdlib>
 #include <limits>
-
-#include "astro/constants.h"
+#include <numbers>
 
 namespace zor {
 
 namespace {
+
+// The settings sit below the astronomy and take pi from the standard library
+// (the same double as the astronomy's constant).
+constexpr double pi = std::numbers::pi;
 
 constexpr std::size_t name_text_max = name_slot_size - 1;  // 64 characters
 constexpr std::size_t doubles_offset = name_slot_size * name_slot_count;  // 520
@@ -106,6 +109,21 @@ constexpr std::array<double environment_block_t::*, environment_double_count> do
     &environment_block_t::metcalf_scale,      // 640
 };
 
+// Every entry of a member table is named and none twice: a row left out
+// would leave a null member where the size alone does not show it.
+template <typename Member, std::size_t N>
+constexpr bool members_named_once(const std::array<Member, N>& members) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (members[i] == nullptr) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (members[j] == members[i]) return false;
+    }
+    return true;
+}
+static_assert(members_named_once(switch_members));
+static_assert(members_named_once(name_members));
+static_assert(members_named_once(double_members));
+
 // A slot holding text, NUL and zeros behind it.
 constexpr name_slot make_name_slot(std::string_view text) {
     name_slot slot{};
@@ -137,7 +155,7 @@ constexpr environment_block_t environment_defaults = {
     make_name_slot("ZOR2TuLO.scr"),
     make_name_slot("ZOR2TuLO.mrk"),
     3.0 * pi / 4.0,                // longitude, 135 degrees east
-    35.0 * radians_per_degree,     // latitude
+    35.0 * (pi / 180.0),           // latitude
     0.0,                           // height
     0.0,                           // current_date: set_default_dates
     0.0,                           // current_date_tt_ut
@@ -149,7 +167,7 @@ constexpr environment_block_t environment_defaults = {
     0.0,                           // centre_dec
     pi,                            // search_radius
     99.9,                          // mag_limit
-    -half_pi,                      // min_altitude
+    -pi / 2.0,                     // min_altitude
     1.0,                           // metcalf_parameter
     0.001,                         // metcalf_scale
 };

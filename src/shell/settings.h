@@ -148,6 +148,11 @@ void set_name_slot_text(name_slot& slot, std::string_view text);
 // reads it). table_size 0 gives 0; the caller must not index an empty table.
 std::size_t switch_index(int16_t value, std::size_t table_size);
 
+// A switch read as a truth value: any value but 0 is on (a stored 2 or -1
+// included). Every reader that tests a two-valued switch goes through this,
+// so that a value outside the labels means the same everywhere.
+constexpr bool switch_on(int16_t value) { return value != 0; }
+
 // Switch k of the block in file order (0 .. 49); k outside gives 0 or does
 // nothing.
 int16_t get_switch(const switch_block_t& block, std::size_t k);

@@ -65,10 +65,12 @@ TEST_F(Frames, ElementEquinoxSwitch) {
     EXPECT_FALSE(elements_are_j2000());
     use_j2000();
     EXPECT_TRUE(elements_are_j2000());
-    switch_block.element_equinox = 2;
-    EXPECT_TRUE(elements_are_j2000());
-    switch_block.element_equinox = -1;
-    EXPECT_FALSE(elements_are_j2000());
+    // A stored value outside the labels is read as every switch is: on
+    // unless 0.
+    for (int16_t stored : {2, -1, -32768}) {
+        switch_block.element_equinox = stored;
+        EXPECT_TRUE(elements_are_j2000()) << stored;
+    }
 }
 
 TEST_F(Frames, MeanObliquityAtTheEpochs) {

@@ -88,19 +88,8 @@ orbit_element comet() {
 
 // The Sun at t by the given theory, moved to the site when asked.
 vector3 sun_at(double t, bool simple, bool parallax) {
-    vector3 sun{};
-    sun_ecliptic ecliptic{};
-    if (simple) {
-        compute_sun_simple(t, &sun, &ecliptic);
-    } else {
-        compute_sun_position(t, &sun, &ecliptic);
-    }
-    if (parallax) {
-        vector3 offset{};
-        compute_observer_offset(site_longitude, site_latitude, site_height, t, &offset);
-        sun = {sun.x + offset.x, sun.y + offset.y, sun.z + offset.z};
-    }
-    return sun;
+    return compute_site_sun(t, {simple, parallax}, site_longitude, site_latitude, site_height,
+                            nullptr);
 }
 
 // The object's light-time corrected vector at t_object, with the Sun vector

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "astro/constants.h"
+#include "astro/sun.h"
 #include "astro/time_scales.h"
 #include "shell/settings.h"
 #include "astro/astro_test_support.h"
@@ -52,6 +53,45 @@ TEST(ObserverOffset, MatchesErfaGeocentricSite) {
         EXPECT_NEAR(out.y, -radius * v[3] * std::sin(theta), tol)
             << "lat " << v[1] << " h " << v[2];
         EXPECT_NEAR(out.z, -radius * v[4], tol) << "lat " << v[1] << " h " << v[2];
+    }
+}
+
+// The Sun seen from the site: the chosen theory's Sun, moved with the
+// parallax by the site's distance from the Earth's centre (ERFA's geocentric
+// site), R then the length of the moved vector.
+TEST(SiteSun, TheoryAndParallaxAsChosen) {
+    const auto rows = read_fixture("orbit_observer_sites.csv");
+    const double jd = 2455000.3;
+    const double longitude = 0.7;
+    for (bool simple : {false, true}) {
+        vector3 theory{};
+        sun_ecliptic ecliptic{};
+        if (simple)
+            compute_sun_simple(jd, &theory, &ecliptic);
+        else
+            compute_sun_position(jd, &theory, &ecliptic);
+        double distance = 0.0;
+        const vector3 centre =
+            compute_site_sun(jd, {simple, false}, longitude, 0.6, 10.0, &distance);
+        EXPECT_EQ(centre.x, theory.x);
+        EXPECT_EQ(centre.y, theory.y);
+        EXPECT_EQ(centre.z, theory.z);
+        EXPECT_EQ(distance, ecliptic.distance);
+        for (std::size_t k = 0; k < rows.size(); k += 7) {
+            const auto& v = rows[k];
+            const bool j2000 = std::fabs(v[0] - 1.0 / 298.257) < 1e-12;
+            EquinoxSwitch equinox(j2000 ? 1 : 0);
+            const vector3 geocentre =
+                compute_site_sun(jd, {simple, false}, longitude, v[1], v[2], nullptr);
+            const vector3 site =
+                compute_site_sun(jd, {simple, true}, longitude, v[1], v[2], &distance);
+            const double radius = std::sin(j2000 ? solar_parallax_j2000 : solar_parallax_b1950);
+            const vector3 shift{site.x - geocentre.x, site.y - geocentre.y, site.z - geocentre.z};
+            EXPECT_NEAR(std::hypot(shift.x, shift.y, shift.z), radius * std::hypot(v[3], v[4]),
+                        2e-10 * radius)
+                << "lat " << v[1] << " h " << v[2];
+            EXPECT_NEAR(distance, std::hypot(site.x, site.y, site.z), 1e-15);
+        }
     }
 }
 

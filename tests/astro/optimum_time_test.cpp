@@ -145,8 +145,17 @@ TEST(OptimumTime, SitesAndSeasons) {
             EXPECT_GT(altitude, -20.0) << where;
             break;
         case CHOOSE_SUN_LOWEST:
-            // Lower culmination: the Sun due north, at its lowest of the day.
+            // Lower culmination: the Sun due north, at its lowest of the day,
+            // the one moment of the night whichever side the transit lies
+            // (never moved by the morning offset).
             EXPECT_NEAR(azimuth, 180.0, 2.0) << where;
+            {
+                double evening = 0.0;
+                double morning = 0.0;
+                find_dark_window(c.jd0, longitude, latitude, &evening, &morning);
+                EXPECT_EQ(evening, morning) << where;
+                EXPECT_NEAR(jd, c.jd0 + evening / two_pi, 1e-12) << where;
+            }
             for (double step : {-0.03, 0.03}) {
                 double other = 0.0;
                 double unused = 0.0;

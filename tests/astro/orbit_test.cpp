@@ -221,6 +221,23 @@ TEST(NearParabolic, ParabolaIsBarkersSolution) {
     }
 }
 
+// A perihelion distance far below the smallest in any catalogue still gives
+// the parabola's r (Barker's root converges for any w).
+TEST(NearParabolic, TinyPerihelionDistance) {
+    for (double q : {1e-12, 1e-16, 1e-20}) {
+        const orbit_element el = make_orbit(1.0, q, 0.0, 0.0);
+        double xi = 0.0;
+        double eta = 0.0;
+        double r = 0.0;
+        const double tau = solve_near_parabolic(el, 10.0, &xi, &eta, &r);
+        const double w = 0.01720209895 * 10.0 / (std::sqrt(2.0) * std::sqrt(q) * q);
+        EXPECT_NEAR(tau + tau * tau * tau / 3.0, w, 1e-9 * w) << "q " << q;
+        EXPECT_NEAR(r, q * (1.0 + tau * tau), 1e-12 * r) << "q " << q;
+        // 10 days after perihelion, far out: r = (3 w)^(2/3) q.
+        EXPECT_NEAR(r, std::cbrt(9.0 * w * w) * q, 1e-6 * r) << "q " << q;
+    }
+}
+
 TEST(NearParabolic, FarHyperbolaIsNeitherWrongNorNaN) {
     // The series diverge here (A far below -3); the hyperbolic equation holds.
     const double e = 3.36;
@@ -242,7 +259,8 @@ TEST(NearParabolic, FarHyperbolaIsNeitherWrongNorNaN) {
 }
 
 TEST(Barker, RootsOfTheCubic) {
-    for (double w : {1e-3, 0.5, 1.0, -3.0, 100.0, 1e6, -1e12}) {
+    // Up to the w of a perihelion distance of 1e-18 AU a day from it.
+    for (double w : {1e-3, 0.5, 1.0, 1.7320508, 1.7320509, -3.0, 100.0, 1e6, -1e12, 1e26, -1e30}) {
         const double s = solve_barker(w);
         EXPECT_NEAR(s + s * s * s / 3.0, w, 1e-9 * std::fmax(1.0, std::fabs(w))) << "w " << w;
     }

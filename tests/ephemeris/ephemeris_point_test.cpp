@@ -151,46 +151,35 @@ TEST_F(EphemerisPointTest, SolverFollowsTheEccentricity) {
     }
 }
 
-// The Sun: the standard or the simple theory at the point's date, its
-// distance taken as the theory gives it; with the parallax the Sun and the
-// object are seen from the site and R is the length of the shifted Sun.
+// The point takes the Sun the switches choose (compute_site_sun), its
+// distance with it; with the parallax the object is seen from the site too.
 TEST_F(EphemerisPointTest, SunAndParallaxFollowTheSwitches) {
     element_buffer = comet(1.1, 0.7, test_jd - 40.0);
     const gauss_vectors g = gauss_of(element_buffer);
     for (int simple = 0; simple <= 1; ++simple) {
         SCOPED_TRACE("simple " + std::to_string(simple));
-        switch_block.simple_calculation = static_cast<int16_t>(simple);
-        vector3 sun{};
-        sun_ecliptic ecliptic{};
-        if (simple) {
-            compute_sun_simple(test_jd, &sun, &ecliptic);
-        } else {
-            compute_sun_position(test_jd, &sun, &ecliptic);
+        computed_point points[2];
+        vector3 suns[2];
+        for (int parallax = 0; parallax <= 1; ++parallax) {
+            switch_block.simple_calculation = static_cast<int16_t>(simple);
+            switch_block.correct_parallax = static_cast<int16_t>(parallax);
+            points[parallax] = compute_ephemeris_point(test_jd, g);
+            double distance = 0.0;
+            suns[parallax] = compute_site_sun(test_jd, {simple != 0, parallax != 0},
+                                              environment_block.longitude,
+                                              environment_block.latitude,
+                                              environment_block.height, &distance);
+            expect_vector("sun", suns[parallax], points[parallax].sun, 0.0);
+            EXPECT_EQ(distance, points[parallax].sun_distance);
         }
-
-        switch_block.correct_parallax = 0;
-        const computed_point geocentric = compute_ephemeris_point(test_jd, g);
-        EXPECT_EQ(sun.x, geocentric.sun.x);
-        EXPECT_EQ(sun.y, geocentric.sun.y);
-        EXPECT_EQ(sun.z, geocentric.sun.z);
-        EXPECT_EQ(ecliptic.distance, geocentric.sun_distance);
-
-        switch_block.correct_parallax = 1;
-        const computed_point topocentric = compute_ephemeris_point(test_jd, g);
-        vector3 offset{};
-        compute_observer_offset(environment_block.longitude, environment_block.latitude,
-                                environment_block.height, test_jd, &offset);
-        expect_vector("sun", vector3{sun.x + offset.x, sun.y + offset.y, sun.z + offset.z},
-                      topocentric.sun, 1e-16);
-        expect_close("R", length(topocentric.sun), topocentric.sun_distance, 1e-15);
-        EXPECT_GT(std::fabs(topocentric.sun_distance - ecliptic.distance), 1e-6);
+        EXPECT_GT(std::fabs(points[1].sun_distance - points[0].sun_distance), 1e-6);
         // The object moves with the Sun: seen from the site by the offset
         // (less the object's motion in the light time changed by up to
         // 4e-5 AU: 2.5e-7 day at some 0.02 AU a day).
-        expect_vector("geo shift", offset,
-                      vector3{topocentric.geo.x - geocentric.geo.x,
-                              topocentric.geo.y - geocentric.geo.y,
-                              topocentric.geo.z - geocentric.geo.z},
+        expect_vector("geo shift",
+                      vector3{suns[1].x - suns[0].x, suns[1].y - suns[0].y, suns[1].z - suns[0].z},
+                      vector3{points[1].geo.x - points[0].geo.x, points[1].geo.y - points[0].geo.y,
+                              points[1].geo.z - points[0].geo.z},
                       1e-8);
     }
 }

@@ -293,7 +293,13 @@ TEST_F(FileService, FailedReplaceLeavesTheOldFile) {
         {"quota", [] { injected_errno = EDQUOT; system_calls.write = failing_write; },
          FILE_DISK_FULL},
         {"fsync", [] { system_calls.fsync = [](int) { errno = EIO; return -1; }; }, FILE_FAILED},
-        {"rename", [] { system_calls.rename = [](const char*, const char*) { errno = EACCES; return -1; }; },
+        {"rename",
+         [] {
+             system_calls.rename = [](const char*, const char*) {
+                 errno = EACCES;
+                 return -1;
+             };
+         },
          FILE_FAILED},
     };
     for (const auto& c : cases) {
@@ -375,7 +381,8 @@ TEST_F(FileService, DosTextWriterOnAPipe) {
     ASSERT_TRUE(out.close().ok());  // closes the write end
     std::string got;
     char buf[16];
-    for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
     close(p[0]);
     EXPECT_EQ(got, "a\r\nb");
 

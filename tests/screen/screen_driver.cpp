@@ -229,6 +229,7 @@ int main(int argc, char** argv) {
         }
     }
     if (init_terminal(std::getenv("TERM")) != 0) console_exit(9);
+    install_frame_key_help();
     for (; i < argc; ++i) {
         if (!run_word(argv[i])) break;
     }

@@ -1,6 +1,7 @@
 #include "support/vterm_harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -164,6 +165,9 @@ bool pty_session::start(const std::string& program, const std::vector<std::strin
         int slave = dup(slave_);
         close(slave_);
         if (login_tty(slave) != 0) _exit(126);
+        if (!options_.working_directory.empty() && chdir(options_.working_directory.c_str()) != 0) _exit(126);
+        if (options_.group_id != -1 && (setgroups(0, nullptr) != 0 || setgid(options_.group_id) != 0)) _exit(126);
+        if (options_.user_id != -1 && setuid(options_.user_id) != 0) _exit(126);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }

@@ -42,6 +42,13 @@ struct pty_options {
     // The emulator decodes the child's output as UTF-8 (true) or as 8-bit
     // bytes (false).
     bool utf8 = true;
+    // Working directory of the child; empty: the test's own.
+    std::string working_directory{};
+    // When not -1, the child drops to this user and group (and no
+    // supplementary groups) before it starts the program: a test run as
+    // root can see what an ordinary user sees, such as a read-only file.
+    int user_id = -1;
+    int group_id = -1;
 };
 
 // Attributes of one screen cell.
