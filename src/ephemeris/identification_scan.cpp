@@ -50,18 +50,6 @@ struct list_screen {
     bool paging;
 };
 
-// One object that passed the three tests, ready to print.
-struct identified_object {
-    double ra;  // element-equinox frame, not wrapped
-    double dec;
-    double dra;  // centre minus object
-    double ddec;
-    double separation;
-    double azimuth;
-    double altitude;
-    double magnitude;
-};
-
 // How the record loop ended: at record_number (the bad one, when bad_record).
 struct scan_end {
     bool bad_record;
@@ -142,11 +130,14 @@ public:
     input_watch_during_scan& operator=(const input_watch_during_scan&) = delete;
 };
 
-// The three tests in order: separation, altitude, magnitude; the altitude
-// and the magnitude are computed only for what passed the tests before.
-bool passes_tests(const identification_sky& sky, const orbit_element& element, vector3 object,
-                  double delta, double r, identified_object* out) {
+}  // namespace
+
+bool test_identified_object(const identification_sky& sky, const orbit_element& element,
+                            const object_position& position, identified_object* out) {
     const environment_block_t& env = environment_block;
+    const vector3 object = position.object;
+    const double delta = position.delta;
+    const double r = position.r;
     rectangular_to_radec(object, &out->ra, &out->dec);
     out->dra = wrap_plus_minus_pi(env.centre_ra - out->ra);
     out->ddec = env.centre_dec - out->dec;
@@ -175,6 +166,8 @@ bool passes_tests(const identification_sky& sky, const orbit_element& element, v
     }
     return !(out->magnitude > env.mag_limit);
 }
+
+namespace {
 
 // Step 9.9: one row in the output mode; returns its screen lines.
 int print_object(report_output* stream, const identification_sky& sky,
@@ -264,14 +257,13 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
 
         gauss_vectors gauss{};
         compute_gauss_vectors(element, &gauss);
-        vector3 object{};
-        double delta = 0.0;
-        double r = 0.0;
-        compute_identification_position(sky, element, gauss, &object, &delta, &r);
-        if (!may_lie_within_radius(sky, object, delta)) continue;
+        object_position position{};
+        compute_identification_position(sky, element, gauss, &position.object, &position.delta,
+                                        &position.r);
+        if (!may_lie_within_radius(sky, position.object, position.delta)) continue;
         if (parsed == LIBRARY_ORBIT_PARTIAL) complete_library_orbit(record_buffer, &element);
         identified_object found{};
-        if (!passes_tests(sky, element, object, delta, r, &found)) continue;
+        if (!test_identified_object(sky, element, position, &found)) continue;
 
         make_room(screen);
         screen.last_height = print_object(stream, sky, element, gauss, found);
@@ -356,6 +348,10 @@ int16_t run_identification() {
     const bool written = close_report_output(stream) != 0;
     show_result(outcome, !written);
     return 0;
+}
+
+uint16_t identification_calculation_action(void*) {
+    return static_cast<uint16_t>(run_identification());
 }
 
 }  // namespace zor

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "astro/angles.h"
+#include "elements/orbit_element.h"
+#include "ephemeris/identification_position.h"
 #include "ephemeris/report_stream.h"
 
 namespace zor {
@@ -34,6 +37,38 @@ inline constexpr const char* identification_bad_record_format =
 // cannot be read before it ends the scan with a message naming it. Record
 // numbers and counts are 32-bit.
 int16_t run_identification();
+
+// run_identification as a menu action (forms/menu.h): the argument is not
+// used; returns 0.
+uint16_t identification_calculation_action(void* argument);
+
+// A light-time position of one object (compute_identification_position).
+struct object_position {
+    vector3 object;  // AU, element-equinox frame, from the observer
+    double delta;
+    double r;
+};
+
+// What the tests of one object found; fields after the failing test are
+// left as they were.
+struct identified_object {
+    double ra;  // element-equinox frame, not wrapped
+    double dec;
+    double dra;  // centre minus object, dra wrapped into [-pi, pi]
+    double ddec;
+    double separation;  // from the centre, radians
+    double azimuth;     // from the position precessed to the date
+    double altitude;
+    double magnitude;   // total magnitude of a comet; B or H, G magnitude of a minor planet
+};
+
+// The three tests of the scan, in order and each inclusive: separation at
+// most search_radius, altitude at least min_altitude, magnitude at most
+// mag_limit (settings of the environment block; sky gives the date, the Sun
+// and R). The altitude and the magnitude are computed only for an object
+// that passed the tests before. True when the object is listed.
+bool test_identified_object(const identification_sky& sky, const orbit_element& element,
+                            const object_position& position, identified_object* out);
 
 // What list_identified_objects did.
 struct identification_outcome {
