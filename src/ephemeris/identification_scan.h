@@ -19,12 +19,12 @@ inline constexpr const char* identification_no_range_text = "Please enter range.
 inline constexpr const char* identification_output_open_error_text =
     "Open error!! Output to stderr.";
 inline constexpr const char* identification_input_open_error_text = "Input file open error!!";
-inline constexpr const char* identification_same_file_text =
-    "Output file is the library file!! Not started.";
+// The messages of the program's own (they fit the 28 columns of row 1 left
+// of the key help).
+inline constexpr const char* identification_same_file_text = "Output = library file!!";
 // printf format of the message of a record that cannot be read; its number
 // counts the records from 1.
-inline constexpr const char* identification_bad_record_format =
-    "Record %ld is broken: scan stopped.";
+inline constexpr const char* identification_bad_record_format = "Bad record %ld !!";
 
 // The Calculation action of the Identification menu. Takes its settings
 // from the switch and environment blocks; changes ident_output_device to

@@ -101,7 +101,7 @@ TEST(StartupEndToEnd, ItemsStillToComeSayNotSupported) {
     zor_session s;
     ASSERT_TRUE(s.start()) << s.dump();
     ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
-    for (const char* key : {"e", "i", "l", "f", "u"}) {
+    for (const char* key : {"e", "l", "f"}) {
         s.type(key);
         ASSERT_TRUE(s.wait_for_text("Sorry, Not supported yet.")) << key << "\n" << s.dump();
         s.type("\r");
