@@ -5,13 +5,14 @@
 //   read:        the records read in order (read_element_record);
 //   parse:       read and parsed by the scan's reader;
 //   parse_position: read and parsed as far as the scan parses a record far
-//                from the centre (the orbit, without name and magnitudes);
+//                from the centre (the estimate of the orbit);
 //   parse_ref:   read and parsed by the element-file reader;
 //   scan:        the whole scan as the menu runs it (ESC poll before each
 //                record, positions, the three tests, the list);
 //   verify:      once: the scan's reader against the element-file reader,
-//                bit for bit, and the scan's position against
-//                compute_geocentric_position, over every record.
+//                bit for bit, the scan's position against
+//                compute_geocentric_position, and the position from the
+//                estimated orbit against the exact one, over every record.
 // The library is ZOR_IDENT_LIBRARY, else identification/library.dat in the
 // build tree.
 #include <benchmark/benchmark.h>
@@ -140,7 +141,7 @@ void BM_parse_position(benchmark::State& state) {
         int16_t length = -1;
         element_stream file = open_library(state, &length);
         if (!file) return;
-        records = pass_over(*file, length, parse_library_orbit_for_position);
+        records = pass_over(*file, length, estimate_library_orbit);
     }
     count_records(state, records);
 }
@@ -182,7 +183,9 @@ void BM_verify(benchmark::State& state) {
     int64_t records = 0;
     int64_t parse_mismatches = 0;
     int64_t decision_mismatches = 0;
+    int64_t estimate_misses = 0;
     double worst = 0.0;
+    double worst_estimate = 0.0;
     for (auto _ : state) {
         int16_t length = -1;
         element_stream file = open_library(state, &length);
@@ -191,7 +194,10 @@ void BM_verify(benchmark::State& state) {
         const environment_block_t& env = environment_block;
         prepare_identification_sky(env.current_date, env.longitude, env.latitude, env.height,
                                    env.centre_ra, env.centre_dec, env.search_radius, &sky);
+        identification_sky estimate_sky = sky;
+        widen_reject_margin(&estimate_sky, identification_estimate_margin);
         orbit_element fast{};
+        orbit_element estimate{};
         orbit_element reference{};
         element_extra extra{};
         for (int32_t n = 0;
@@ -215,6 +221,18 @@ void BM_verify(benchmark::State& state) {
             const bool in_a = sep_a <= env.search_radius;
             const bool in_b = may_lie_within_radius(sky, b, delta_b) && sep_b <= env.search_radius;
             if (in_a != in_b) ++decision_mismatches;
+            // The estimate: never rejects what the exact position keeps.
+            estimate_library_orbit(record_buffer, length, &estimate, &extra);
+            gauss_vectors estimate_gauss{};
+            compute_gauss_vectors(estimate, &estimate_gauss);
+            vector3 c{};
+            double delta_c = 0.0, r_c = 0.0;
+            compute_identification_position(sky, estimate, estimate_gauss, &c, &delta_c, &r_c);
+            if (in_a && !may_lie_within_radius(estimate_sky, c, delta_c)) ++estimate_misses;
+            const double dx = c.x / delta_c - b.x / delta_b;
+            const double dy = c.y / delta_c - b.y / delta_b;
+            const double dz = c.z / delta_c - b.z / delta_b;
+            worst_estimate = std::fmax(worst_estimate, std::sqrt(dx * dx + dy * dy + dz * dz));
             ++records;
         }
     }
@@ -222,6 +240,8 @@ void BM_verify(benchmark::State& state) {
     state.counters["parse_mismatches"] = static_cast<double>(parse_mismatches);
     state.counters["radius_mismatches"] = static_cast<double>(decision_mismatches);
     state.counters["worst_delta_rel"] = worst;
+    state.counters["estimate_misses"] = static_cast<double>(estimate_misses);
+    state.counters["worst_estimate_rad"] = worst_estimate;
 }
 
 BENCHMARK(BM_read)->Unit(benchmark::kMillisecond)->Iterations(3);

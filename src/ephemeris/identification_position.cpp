@@ -147,10 +147,14 @@ void prepare_identification_sky(double jd, double longitude, double latitude, do
     out->radius = radius;
     out->centre = {std::cos(centre_dec) * std::cos(centre_ra),
                    std::cos(centre_dec) * std::sin(centre_ra), std::sin(centre_dec)};
-    const double widened = radius + identification_reject_margin;
+    widen_reject_margin(out, identification_reject_margin);
+}
+
+void widen_reject_margin(identification_sky* sky, double margin) {
+    const double widened = sky->radius + margin;
     // A NaN radius also rejects nothing: the exact test then decides.
-    out->rejects_nothing = !(widened < pi);
-    out->chord_limit = out->rejects_nothing ? 2.0 : 2.0 * std::sin(0.5 * widened);
+    sky->rejects_nothing = !(widened < pi);
+    sky->chord_limit = sky->rejects_nothing ? 2.0 : 2.0 * std::sin(0.5 * widened);
 }
 
 void compute_identification_position(const identification_sky& sky, const orbit_element& element,

@@ -40,6 +40,13 @@ struct identification_sky {
 // would keep is ever rejected.
 inline constexpr double identification_reject_margin = 1e-7;
 
+// The margin for positions from an estimated orbit (each element within a
+// few units in its last place): a million times the error that can give.
+inline constexpr double identification_estimate_margin = 1e-5;
+
+// Widens the reject margin of sky to margin (radians).
+void widen_reject_margin(identification_sky* sky, double margin);
+
 // The sky of a scan at jd (TT): the standard Sun (whatever simple_calculation
 // says) shifted by compute_observer_offset(longitude, latitude, height, jd)
 // (whatever correct_parallax says); the centre (radians, element-equinox
@@ -58,7 +65,8 @@ void compute_identification_position(const identification_sky& sky, const orbit_
                                      double* r);
 
 // False only when the direction of object (length delta) lies farther than
-// radius + identification_reject_margin from the centre, measured by the
+// radius plus the sky's margin (identification_reject_margin unless
+// widened) from the centre, measured by the
 // chord between unit vectors (accurate at every angle, small ones included).
 // True means the exact separation test must decide.
 bool may_lie_within_radius(const identification_sky& sky, vector3 object, double delta);

@@ -238,11 +238,21 @@ scan_end end_of_unknown_file(element_file& file) {
     return scan_end{!empty, 0};
 }
 
+// The Gauss vectors and the light-time position of element.
+void locate_object(const identification_sky& sky, const orbit_element& element,
+                   gauss_vectors* gauss, object_position* position) {
+    compute_gauss_vectors(element, gauss);
+    compute_identification_position(sky, element, *gauss, &position->object, &position->delta,
+                                    &position->r);
+}
+
 // Step 9: the records in file order; returns how the scan ended and counts
 // the listed objects.
 scan_end scan_records(element_file& file, int16_t record_length, report_output* stream,
                       const identification_sky& sky, list_screen& screen, int32_t* count) {
     if (record_length < 0) return end_of_unknown_file(file);
+    identification_sky estimate_sky = sky;
+    widen_reject_margin(&estimate_sky, identification_estimate_margin);
     const input_watch_during_scan watch;
     orbit_element element{};
     element_extra extra{};
@@ -252,16 +262,18 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
             read_element_record(file, record_number, record_length, record_buffer.data());
         if (code == RECORD_AT_END) return scan_end{false, record_number};
         if (code != RECORD_OK) return scan_end{true, record_number};
-        const int16_t parsed = parse_library_orbit_for_position(record_buffer,
-                                                                record_length, &element, &extra);
-
+        // Far from the centre an estimate of the orbit settles it; near it,
+        // the exact orbit and position decide.
+        const int16_t parsed = estimate_library_orbit(record_buffer, record_length, &element, &extra);
         gauss_vectors gauss{};
-        compute_gauss_vectors(element, &gauss);
         object_position position{};
-        compute_identification_position(sky, element, gauss, &position.object, &position.delta,
-                                        &position.r);
+        locate_object(sky, element, &gauss, &position);
+        if (parsed == LIBRARY_ORBIT_ESTIMATE) {
+            if (!may_lie_within_radius(estimate_sky, position.object, position.delta)) continue;
+            parse_library_orbit(record_buffer, record_length, &element, &extra);
+            locate_object(sky, element, &gauss, &position);
+        }
         if (!may_lie_within_radius(sky, position.object, position.delta)) continue;
-        if (parsed == LIBRARY_ORBIT_PARTIAL) complete_library_orbit(record_buffer, &element);
         identified_object found{};
         if (!test_identified_object(sky, element, position, &found)) continue;
 

@@ -23,6 +23,10 @@ constexpr int plain_digit_limit = 15;
 constexpr std::array<double, plain_digit_limit + 1> powers_of_ten = {
     1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+constexpr std::array<double, plain_digit_limit + 1> inverse_powers_of_ten = {
+    1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+    1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
+
 constexpr std::array<uint64_t, plain_digit_limit + 1> powers_of_ten_integer = {
     1ull,           10ull,           100ull,           1000ull,
     10000ull,       100000ull,       1000000ull,       10000000ull,
@@ -92,6 +96,7 @@ uint64_t digit_group_value(const char* text, int count) {
 // The reader of parse_plain_decimal on a field with eight readable bytes
 // before it and sixteen from its start (a digit group is loaded as a whole
 // word ending anywhere in it; bytes past width do not count).
+template <bool exact>
 bool parse_padded_decimal(const char* field, int width, double* value) {
     const uint64_t low = load_word(field);
     const uint64_t high = load_word(field + 8);
@@ -122,8 +127,12 @@ bool parse_padded_decimal(const char* field, int width, double* value) {
     const uint64_t fraction = digit_group_value(field + point + 1, fraction_count);
     const uint64_t significand =
         whole * powers_of_ten_integer[static_cast<std::size_t>(fraction_count)] + fraction;
-    const double magnitude =
-        static_cast<double>(significand) / powers_of_ten[static_cast<std::size_t>(fraction_count)];
+    const std::size_t k = static_cast<std::size_t>(fraction_count);
+    // Exact: one division, the correctly rounded quotient. The estimate
+    // multiplies by the rounded 1 / 10^k instead (at most 2 units in the
+    // last place off), which costs a fraction of a division.
+    const double magnitude = exact ? static_cast<double>(significand) / powers_of_ten[k]
+                                   : static_cast<double>(significand) * inverse_powers_of_ten[k];
     *value = negative ? -magnitude : magnitude;
     return true;
 }
@@ -148,14 +157,16 @@ constexpr int number_width = 6;
 constexpr int name_start = 6;
 constexpr int name_width = 16;
 
+template <bool exact = true>
 double read_real(const char* record, layout_a_field field) {
     double value = 0.0;
-    if (parse_padded_decimal(record + field.start, field.width, &value)) return value;
+    if (parse_padded_decimal<exact>(record + field.start, field.width, &value)) return value;
     return parse_record_real(std::string_view(record + field.start, field.width));
 }
 
+template <bool exact = true>
 double read_angle(const char* record, layout_a_field field) {
-    return read_real(record, field) * radians_per_degree;
+    return read_real<exact>(record, field) * radians_per_degree;
 }
 
 // Records with every byte 0, padding included (static storage), as the
@@ -164,19 +175,39 @@ double read_angle(const char* record, layout_a_field field) {
 const orbit_element cleared_element{};
 const element_extra cleared_extra{};
 
-// Layout A without a NUL byte, the fields of the position: every field is
-// its columns' bytes.
+// Layout A without a NUL byte, the fields of the position (exact, or the
+// estimate): every field is its columns' bytes.
+template <bool exact>
 void read_layout_a_orbit(const char* record, orbit_element* e) {
     std::memcpy(static_cast<void*>(e), &cleared_element, sizeof *e);
-    e->epoch = read_real(record, epoch_field);
-    e->mean_anomaly = read_angle(record, mean_anomaly_field);
-    e->arg_perihelion = read_angle(record, arg_perihelion_field);
-    e->node = read_angle(record, node_field);
-    e->inclination = read_angle(record, inclination_field);
-    e->eccentricity = read_real(record, eccentricity_field);
-    e->mean_motion = read_angle(record, mean_motion_field);
-    e->semi_major_axis = read_real(record, semi_major_axis_field);
+    e->epoch = read_real<exact>(record, epoch_field);
+    e->mean_anomaly = read_angle<exact>(record, mean_anomaly_field);
+    e->arg_perihelion = read_angle<exact>(record, arg_perihelion_field);
+    e->node = read_angle<exact>(record, node_field);
+    e->inclination = read_angle<exact>(record, inclination_field);
+    e->eccentricity = read_real<exact>(record, eccentricity_field);
+    e->mean_motion = read_angle<exact>(record, mean_motion_field);
+    e->semi_major_axis = read_real<exact>(record, semi_major_axis_field);
     derive_minor_planet_elements(*e);
+}
+
+// The number, name, H and G of layout A.
+void read_layout_a_rest(const char* record, orbit_element* e) {
+    set_fixed_text(e->provisional, std::string_view(record + number_start, number_width));
+    set_fixed_text(e->name, std::string_view(record + name_start, name_width));
+    e->h2 = read_real(record, h_field);
+    e->slope_g = read_real(record, g_field);
+}
+
+// Every layout but layout A, and layout A with a NUL byte: the readers of
+// the element files.
+void parse_with_element_file_reader(const char* record, int16_t record_length,
+                                    orbit_element* element, element_extra* extra) {
+    if (switch_block.target == TARGET_COMET) {
+        parse_comet_record(record, record_length, element, extra);
+    } else {
+        parse_minor_planet_record(record, record_length, element, extra);
+    }
 }
 
 // Layout A fields end by column 116; the word-wise reader looks 16 bytes
@@ -197,39 +228,31 @@ bool parse_plain_decimal(const char* text, int width, double* value) {
     std::array<char, field_padding + plain_field_limit + field_padding> padded{};
     std::memset(padded.data(), '0', field_padding);
     std::memcpy(padded.data() + field_padding, text, static_cast<std::size_t>(width));
-    return parse_padded_decimal(padded.data() + field_padding, width, value);
+    return parse_padded_decimal<true>(padded.data() + field_padding, width, value);
 }
 
-int16_t parse_library_orbit_for_position(const library_record& buffer, int16_t record_length,
-                                         orbit_element* element, element_extra* extra) {
+int16_t estimate_library_orbit(const library_record& buffer, int16_t record_length,
+                               orbit_element* element, element_extra* extra) {
     const char* record = buffer.data();
-    if (takes_fast_path(record, record_length)) {
-        std::memcpy(static_cast<void*>(extra), &cleared_extra, sizeof *extra);
-        read_layout_a_orbit(record, element);
-        return LIBRARY_ORBIT_PARTIAL;
+    if (!takes_fast_path(record, record_length)) {
+        parse_with_element_file_reader(record, record_length, element, extra);
+        return LIBRARY_ORBIT_EXACT;
     }
-    if (switch_block.target == TARGET_COMET) {
-        parse_comet_record(record, record_length, element, extra);
-    } else {
-        parse_minor_planet_record(record, record_length, element, extra);
-    }
-    return LIBRARY_ORBIT_COMPLETE;
+    std::memcpy(static_cast<void*>(extra), &cleared_extra, sizeof *extra);
+    read_layout_a_orbit<false>(record, element);
+    return LIBRARY_ORBIT_ESTIMATE;
 }
 
-void complete_library_orbit(const library_record& buffer, orbit_element* element) {
-    const char* record = buffer.data();
-    set_fixed_text(element->provisional, std::string_view(record + number_start, number_width));
-    set_fixed_text(element->name, std::string_view(record + name_start, name_width));
-    element->h2 = read_real(record, h_field);
-    element->slope_g = read_real(record, g_field);
-}
-
-void parse_library_orbit(const library_record& record, int16_t record_length,
+void parse_library_orbit(const library_record& buffer, int16_t record_length,
                          orbit_element* element, element_extra* extra) {
-    if (parse_library_orbit_for_position(record, record_length, element, extra) ==
-        LIBRARY_ORBIT_PARTIAL) {
-        complete_library_orbit(record, element);
+    const char* record = buffer.data();
+    if (!takes_fast_path(record, record_length)) {
+        parse_with_element_file_reader(record, record_length, element, extra);
+        return;
     }
+    std::memcpy(static_cast<void*>(extra), &cleared_extra, sizeof *extra);
+    read_layout_a_orbit<true>(record, element);
+    read_layout_a_rest(record, element);
 }
 
 }  // namespace zor

@@ -35,17 +35,17 @@ bool parse_plain_decimal(const char* text, int width, double* value);
 void parse_library_orbit(const library_record& record, int16_t record_length,
                          orbit_element* element, element_extra* extra);
 
-// The same in two steps, so that a scan reads the names and magnitudes only
-// of the records near the centre: the first fills what the position needs
-// (the whole orbit for every layout but layout A); when it returns
-// LIBRARY_ORBIT_PARTIAL, complete_library_orbit with the same record adds the
-// number, name, H and G, and the orbit is then the whole one.
+// A cheaper first reading for a scan, which needs the exact orbit only of
+// the records near the centre: for layout A (without a NUL byte) the fields
+// of the position, each within 2 units in its last place of the exact value
+// (the number, name and magnitudes are left out), and LIBRARY_ORBIT_ESTIMATE;
+// for every other record the exact orbit of parse_library_orbit and
+// LIBRARY_ORBIT_EXACT.
 enum : int16_t {
-    LIBRARY_ORBIT_COMPLETE = 0,
-    LIBRARY_ORBIT_PARTIAL = 1,
+    LIBRARY_ORBIT_EXACT = 0,
+    LIBRARY_ORBIT_ESTIMATE = 1,
 };
-int16_t parse_library_orbit_for_position(const library_record& record, int16_t record_length,
-                                         orbit_element* element, element_extra* extra);
-void complete_library_orbit(const library_record& record, orbit_element* element);
+int16_t estimate_library_orbit(const library_record& record, int16_t record_length,
+                               orbit_element* element, element_extra* extra);
 
 }  // namespace zor
