@@ -111,54 +111,37 @@ int64_t pass_over(element_file& file, int16_t length, Parse parse) {
     return n;
 }
 
-void BM_read(benchmark::State& state) {
+// One whole pass per iteration with parse applied to every record.
+template <typename Parse>
+void benchmark_pass(benchmark::State& state, Parse parse) {
     int64_t records = 0;
     for (auto _ : state) {
         int16_t length = -1;
         element_stream file = open_library(state, &length);
         if (!file) return;
-        records = pass_over(*file, length,
-                            [](const library_record&, int16_t, orbit_element*, element_extra*) {});
+        records = pass_over(*file, length, parse);
     }
     count_records(state, records);
 }
 
+void BM_read(benchmark::State& state) {
+    benchmark_pass(state, [](const library_record&, int16_t, orbit_element*, element_extra*) {});
+}
+
 void BM_parse(benchmark::State& state) {
-    int64_t records = 0;
-    for (auto _ : state) {
-        int16_t length = -1;
-        element_stream file = open_library(state, &length);
-        if (!file) return;
-        records = pass_over(*file, length, parse_library_orbit);
-    }
-    count_records(state, records);
+    benchmark_pass(state, parse_library_orbit);
 }
 
 // The part of the parse a record far from the centre costs in the scan.
 void BM_parse_position(benchmark::State& state) {
-    int64_t records = 0;
-    for (auto _ : state) {
-        int16_t length = -1;
-        element_stream file = open_library(state, &length);
-        if (!file) return;
-        records = pass_over(*file, length, estimate_library_orbit);
-    }
-    count_records(state, records);
+    benchmark_pass(state, estimate_library_orbit);
 }
 
 void BM_parse_ref(benchmark::State& state) {
-    int64_t records = 0;
-    for (auto _ : state) {
-        int16_t length = -1;
-        element_stream file = open_library(state, &length);
-        if (!file) return;
-        records = pass_over(*file, length,
-                            [](const library_record& record, int16_t n, orbit_element* element,
-                               element_extra* extra) {
-                                parse_minor_planet_record(record.data(), n, element, extra);
-                            });
-    }
-    count_records(state, records);
+    benchmark_pass(state, [](const library_record& record, int16_t n, orbit_element* element,
+                             element_extra* extra) {
+        parse_minor_planet_record(record.data(), n, element, extra);
+    });
 }
 
 void BM_scan(benchmark::State& state) {

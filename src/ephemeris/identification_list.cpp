@@ -57,24 +57,27 @@ void carry_seconds(sexagesimal& value, double carry_margin) {
     }
 }
 
-sexagesimal split_hours(double angle, double carry_margin) {
-    int16_t hours = 0;
+// The splitters of angles.h: radians_to_hms or radians_to_dms.
+using angle_splitter = int16_t (*)(double angle, int16_t* major, int16_t* minutes, double* seconds);
+
+// angle split by split (absolute value and sign), carried at carry_margin
+// (0: seconds cut, never carried).
+sexagesimal split_angle(double angle, angle_splitter split, double carry_margin) {
+    int16_t major = 0;
     int16_t minutes = 0;
     double seconds = 0.0;
-    const int16_t sign = radians_to_hms(angle, &hours, &minutes, &seconds);
-    sexagesimal out{sign < 0 ? '-' : '+', hours, minutes, seconds};
+    const int16_t sign = split(angle, &major, &minutes, &seconds);
+    sexagesimal out{sign < 0 ? '-' : '+', major, minutes, seconds};
     if (carry_margin > 0.0) carry_seconds(out, carry_margin);
     return out;
 }
 
+sexagesimal split_hours(double angle, double carry_margin) {
+    return split_angle(angle, radians_to_hms, carry_margin);
+}
+
 sexagesimal split_degrees(double angle, double carry_margin) {
-    int16_t degrees = 0;
-    int16_t arcminutes = 0;
-    double arcseconds = 0.0;
-    const int16_t sign = radians_to_dms(angle, &degrees, &arcminutes, &arcseconds);
-    sexagesimal out{sign < 0 ? '-' : '+', degrees, arcminutes, arcseconds};
-    if (carry_margin > 0.0) carry_seconds(out, carry_margin);
-    return out;
+    return split_angle(angle, radians_to_dms, carry_margin);
 }
 
 // printf into a string (every piece of a list line is short).

@@ -25,6 +25,7 @@
 #include "platform/file_service.h"
 #include "platform/input_watch.h"
 #include "screen/keyboard.h"
+#include "screen/help_numbers.h"
 #include "screen/pager.h"
 #include "screen/screen_output.h"
 #include "screen/terminal.h"
@@ -34,10 +35,6 @@ namespace zor {
 
 namespace {
 
-constexpr int16_t title_identification_calc = 9;
-constexpr int16_t help_menu = 1;
-constexpr int16_t help_cancel = 5;
-constexpr int16_t help_hit_any_key = 7;
 constexpr int list_top_row = 2;
 
 // The list on the screen: where it starts, where the next row goes, the
@@ -213,7 +210,7 @@ bool page_after_row(list_screen& screen) {
     if (!screen.paging) return true;
     screen.remaining -= screen.last_height;
     if (screen.remaining > 0) return true;
-    switch (prompt_more(help_cancel)) {
+    switch (prompt_more(HELP_CANCEL)) {
     case PAGER_LINE:
         screen.remaining += screen.last_height;
         return true;
@@ -289,11 +286,11 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
 
 // Step 11: the count, then the messages of a scan that did not end well.
 void show_result(const identification_outcome& outcome, bool write_failed) {
-    draw_header(title_identification_calc);
+    draw_header(TITLE_IDENTIFICATION_CALC);
     char text[80];
     std::snprintf(text, sizeof text, "Output %ld %s", static_cast<long>(outcome.listed),
                   target_is_comet() ? "Comets" : "Astroids");
-    draw_key_help(help_hit_any_key);
+    draw_key_help(HELP_HIT_ANY_KEY);
     ask_yes_no(text);
     if (outcome.bad_record) {
         std::snprintf(text, sizeof text, identification_bad_record_format,
@@ -302,7 +299,7 @@ void show_result(const identification_outcome& outcome, bool write_failed) {
     }
     if (write_failed) show_message(report_write_error_text);
     clear_to_eos(0, list_top_row);
-    draw_key_help(help_menu);
+    draw_key_help(HELP_SUB_MENU);
 }
 
 }  // namespace
@@ -315,7 +312,7 @@ identification_outcome list_identified_objects(report_output* stream) {
     if (!library) return outcome;
     outcome.library_opened = true;
 
-    draw_key_help(help_cancel);
+    draw_key_help(HELP_CANCEL);
     clear_to_eos(0, list_top_row);
     move_cursor(0, list_top_row);
     const int heading_lines = print_identification_header(env.current_date, stream);
@@ -341,7 +338,7 @@ identification_outcome list_identified_objects(report_output* stream) {
 }
 
 int16_t run_identification() {
-    draw_header(title_identification_calc);
+    draw_header(TITLE_IDENTIFICATION_CALC);
     if (environment_block.search_radius == 0.0) {
         show_message(identification_no_range_text);
         return 0;

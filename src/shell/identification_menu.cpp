@@ -4,6 +4,7 @@
 #include "forms/choice_field.h"
 #include "forms/frame.h"
 #include "forms/menu.h"
+#include "screen/help_numbers.h"
 #include "screen/screen_output.h"
 #include "shell/qib_launch.h"
 #include "shell/settings.h"
@@ -18,10 +19,6 @@ constexpr menu_action edit_current_date_form = show_not_supported;
 constexpr menu_action edit_current_range_form = show_not_supported;
 constexpr menu_action edit_location_form = show_not_supported;
 
-constexpr int16_t menu_title = 7;
-constexpr int16_t control_title = 10;
-constexpr int16_t help_menu = 1;
-constexpr int16_t help_choices = 2;
 constexpr int16_t menu_column = 25;
 constexpr int16_t menu_row = 5;
 
@@ -78,8 +75,8 @@ uint16_t run_identification_menu(void*) {
     clear_to_eos(menu_column, menu_row + 2);
     uint16_t result = 0;
     do {
-        draw_header(menu_title);
-        draw_key_help(help_menu);
+        draw_header(TITLE_IDENTIFICATION);
+        draw_key_help(HELP_SUB_MENU);
         result = run_menu(identification_menu, menu_column, menu_row, MENU_STYLE_COMMANDS,
                           last_item);
         last_item = menu_item_index(result);
@@ -89,8 +86,8 @@ uint16_t run_identification_menu(void*) {
 }
 
 uint16_t edit_identification_output_control(void*) {
-    draw_header(control_title);
-    draw_key_help(help_choices);
+    draw_header(TITLE_IDENTIFICATION_OUTPUT);
+    draw_key_help(HELP_CHOICE_FIELD);
     clear_to_eos(box_left, box_top);
     draw_box(box_left, box_top, box_right, box_bottom, 1);
     for (const choice_field* c = output_choices; c->value != nullptr; ++c) draw_choices(c);
@@ -101,8 +98,8 @@ uint16_t edit_identification_output_control(void*) {
         item = menu_item_index(result);
     } while (!ends_menu(result));
     clear_to_eos(box_left, box_top);
-    draw_header(control_title);
-    draw_key_help(help_menu);
+    draw_header(TITLE_IDENTIFICATION_OUTPUT);
+    draw_key_help(HELP_SUB_MENU);
     return 0;
 }
 

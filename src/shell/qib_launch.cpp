@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/process.h"
 #include "platform/program_replace.h"
+#include "screen/help_numbers.h"
 #include "screen/screen_output.h"
 #include "screen/terminal.h"
 #include "shell/startup.h"
@@ -16,9 +17,6 @@
 namespace zor {
 
 namespace {
-
-constexpr int16_t help_menu = 1;
-constexpr int16_t help_yes_no = 8;
 
 const char* start_failure_text(int error) {
     if (error == ENOENT) return "Program NOT found";
@@ -34,11 +32,11 @@ std::string find_qib_program() {
 }
 
 uint16_t invoke_qib(void*) {
-    draw_key_help(help_yes_no);
+    draw_key_help(HELP_YES_NO);
     const char* question =
         element_state == ELEMENT_UNSAVED ? "Discard Element?(y/n)" : "Execute QIB(y/n).";
     if (ask_yes_no(question) != 'y') {
-        draw_key_help(help_menu);
+        draw_key_help(HELP_SUB_MENU);
         return 0;
     }
     const std::string program = find_qib_program();
@@ -53,7 +51,7 @@ uint16_t invoke_qib(void*) {
     if (init_terminal(terminal_name()) != 0) console_exit(fatal_exit_status);
     hide_cursor();
     show_message(start_failure_text(error));
-    draw_key_help(help_menu);
+    draw_key_help(HELP_SUB_MENU);
     return MENU_NO_REDRAW;
 }
 

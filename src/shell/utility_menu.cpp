@@ -2,17 +2,13 @@
 
 #include "forms/frame.h"
 #include "forms/menu.h"
+#include "screen/help_numbers.h"
 #include "shell/command_interpreter.h"
 
 namespace zor {
 
 namespace {
 
-constexpr int16_t utility_title = 15;
-constexpr int16_t main_title = 0;
-constexpr int16_t help_main = 0;
-constexpr int16_t help_menu = 1;
-constexpr int16_t help_yes_no = 8;
 constexpr int16_t menu_column = 25;
 constexpr int16_t menu_row = 4;
 
@@ -25,10 +21,10 @@ menu_item utility_menu[] = {
 }  // namespace
 
 uint16_t call_dos_shell(void*) {
-    draw_key_help(help_yes_no);
+    draw_key_help(HELP_YES_NO);
     const bool yes = ask_yes_no("Call DOS shell(y/n).") == 'y';
     if (yes) run_dos_shell();
-    draw_key_help(help_menu);
+    draw_key_help(HELP_SUB_MENU);
     return yes ? MENU_LEAVE | MENU_NO_REDRAW : 0;
 }
 
@@ -36,13 +32,13 @@ uint16_t run_utility_menu(void*) {
     int16_t item = 0;
     uint16_t result = 0;
     do {
-        draw_header(utility_title);
-        draw_key_help(help_menu);
+        draw_header(TITLE_UTILITY);
+        draw_key_help(HELP_SUB_MENU);
         result = run_menu(utility_menu, menu_column, menu_row, MENU_STYLE_COMMANDS, item);
         item = menu_item_index(result);
     } while ((result & (MENU_QUIT | MENU_LEAVE)) == 0);
-    draw_header(main_title);
-    draw_key_help(help_main);
+    draw_header(TITLE_MAIN_MENU);
+    draw_key_help(HELP_MAIN_MENU);
     return 0;
 }
 
