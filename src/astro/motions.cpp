@@ -18,8 +18,11 @@ constexpr double per_minute_of_hour = 0.016666666666666666;  // 1/60
 // daily motion always the standard one with the parallax.
 constexpr sun_choice sun_standard_with_parallax = {false, true};
 
-// The light-time corrected geocentric vector at t, element frame.
-vector3 position_at(double t, const orbit_element& element, gauss_vectors gauss, vector3 sun) {
+// The light-time corrected geocentric vector at t, element frame, with the
+// Sun of choice seen from the site.
+vector3 position_at(double t, const orbit_element& element, gauss_vectors gauss,
+                    sun_choice choice, double longitude, double latitude, double height) {
+    const vector3 sun = compute_site_sun(t, choice, longitude, latitude, height, nullptr);
     vector3 object{};
     double ra = 0.0;
     double dec = 0.0;
@@ -52,9 +55,8 @@ void difference(double ra, double dec, double ra_new, double dec_new, double* ou
 void variation(double jd, const orbit_element& element, gauss_vectors gauss, double ra,
                double dec, double longitude, double latitude, double height, double* out1,
                double* out2) {
-    const vector3 sun =
-        compute_site_sun(jd, sun_choice_by_switches(), longitude, latitude, height, nullptr);
-    const vector3 object = position_at(jd, element, gauss, sun);
+    const vector3 object =
+        position_at(jd, element, gauss, sun_choice_by_switches(), longitude, latitude, height);
     double ra_new = 0.0;
     double dec_new = 0.0;
     radec_in_row_frame(object, jd, &ra_new, &dec_new);
@@ -118,9 +120,8 @@ int16_t compute_hourly_motion(double jd, orbit_element element, gauss_vectors ga
                               double dec, double longitude, double latitude, double height,
                               double* out1, double* out2) {
     const double t = jd + days_per_hour;
-    const vector3 sun =
-        compute_site_sun(t, sun_choice_by_switches(), longitude, latitude, height, nullptr);
-    const vector3 object = position_at(t, element, gauss, sun);
+    const vector3 object =
+        position_at(t, element, gauss, sun_choice_by_switches(), longitude, latitude, height);
     // Referred to the equinox of jd, like the reference position: the motion
     // against the stars, without the hour's turn of the equinox.
     double ra_new = 0.0;
@@ -138,9 +139,8 @@ int16_t compute_daily_motion(double jd, orbit_element element, gauss_vectors gau
                              double dec, double longitude, double latitude, double height,
                              double* out1, double* out2) {
     const double t = jd + one_day;
-    const vector3 sun =
-        compute_site_sun(t, sun_standard_with_parallax, longitude, latitude, height, nullptr);
-    const vector3 object = position_at(t, element, gauss, sun);
+    const vector3 object =
+        position_at(t, element, gauss, sun_standard_with_parallax, longitude, latitude, height);
     // The scan's positions, and the QIB file that carries them with these
     // rates, are in the element frame.
     double ra_new = 0.0;

@@ -2,16 +2,14 @@
 // record in place; deletion marks.
 #include "elements/element_file.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "forms/file_name_field.h"
 #include "forms/frame.h"
 #include "platform/control_bytes.h"
+#include "platform/file_service.h"
 #include "shell/settings.h"
 
 namespace zor {
@@ -33,89 +31,41 @@ bool target_is_comet() { return switch_block.target == 0; }
 // The file underneath: open, positioned read and write, size, cut. Every
 // other routine of this module goes through these few.
 
-struct raw_file {
-    std::FILE* stream = nullptr;
-    std::string path;
-};
-
-// The file at path opened with an fopen mode; stream null when it failed.
-raw_file raw_open(const std::string& path, const char* mode) {
-    return raw_file{std::fopen(path.c_str(), mode), path};
-}
-
-void raw_close(raw_file& file) {
-    if (file.stream != nullptr) std::fclose(file.stream);
-    file.stream = nullptr;
+// Opens the file at path for reading, or for update; a name that opens
+// nothing as given is looked for with case folded. In the filer a missing
+// file is created empty first; an existing file is never emptied.
+bool raw_open(const std::string& path, bool update, platform_file& file) {
+    if (path.empty()) return false;
+    const file_result opened = file_open(path, update ? FILE_OPEN_UPDATE : FILE_OPEN_READ, file);
+    if (opened.ok()) return true;
+    if (!update || opened.status != FILE_MISSING) return false;
+    platform_file created;
+    if (!file_open(path, FILE_OPEN_APPEND, created).ok() || !file_close(created).ok()) return false;
+    return file_open(path, FILE_OPEN_UPDATE, file).ok();
 }
 
 // Bytes read at offset: up to size, fewer at the end of the file; -1 when
-// the position cannot be reached or the read fails.
-long long raw_read_at(raw_file& file, long long offset, char* data, std::size_t size) {
-    static_assert(sizeof(long) >= 8, "file offsets need 64 bits");
-    if (offset < 0 || std::fseek(file.stream, static_cast<long>(offset), SEEK_SET) != 0) return -1;
-    const std::size_t got = std::fread(data, 1, size, file.stream);
-    if (got < size && std::ferror(file.stream)) {
-        std::clearerr(file.stream);
-        return -1;
-    }
-    std::clearerr(file.stream);
+// the read fails.
+long long raw_read_at(const platform_file& file, long long offset, char* data, std::size_t size) {
+    std::size_t got = 0;
+    if (offset < 0 || !file_read_at(file, offset, data, size, got).ok()) return -1;
     return static_cast<long long>(got);
 }
 
-// True when all of data went to the file at offset and was pushed out.
-bool raw_write_at(raw_file& file, long long offset, const char* data, std::size_t size) {
-    if (offset < 0 || std::fseek(file.stream, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    const bool written = std::fwrite(data, 1, size, file.stream) == size;
-    const bool flushed = std::fflush(file.stream) == 0;
-    std::clearerr(file.stream);
-    return written && flushed;
+// True when all of data went to the file at offset.
+bool raw_write_at(const platform_file& file, long long offset, const char* data, std::size_t size) {
+    return offset >= 0 && file_write_at(file, offset, data, size).ok();
 }
 
 // Size in bytes, or -1.
-long long raw_size(raw_file& file) {
-    if (std::fseek(file.stream, 0, SEEK_END) != 0) return -1;
-    const long size = std::ftell(file.stream);
-    return size < 0 ? -1 : size;
+long long raw_size(const platform_file& file) {
+    std::int64_t size = 0;
+    return file_size(file, size).ok() ? size : -1;
 }
 
 // True when the file now has length bytes.
-bool raw_truncate(raw_file& file, long long length) {
-    if (length < 0 || std::fflush(file.stream) != 0) return false;
-    std::error_code error;
-    std::filesystem::resize_file(file.path, static_cast<std::uintmax_t>(length), error);
-    return !error;
-}
-
-// ---------------------------------------------------------------------------
-
-// ASCII case folding, for the second look at a name.
-bool same_name_folded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
-
-// The path of an existing file in the directory of path whose name matches
-// path's name with case folded, the first in name order; empty when none.
-std::string find_name_folded(const std::string& path) {
-    const std::filesystem::path wanted(path);
-    const std::filesystem::path directory =
-        wanted.has_parent_path() ? wanted.parent_path() : std::filesystem::path(".");
-    const std::string name = wanted.filename().string();
-    std::vector<std::string> matches;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string candidate = it->path().filename().string();
-        if (same_name_folded(candidate, name)) matches.push_back(candidate);
-    }
-    if (matches.empty()) return {};
-    std::sort(matches.begin(), matches.end());
-    return (wanted.has_parent_path() ? (directory / matches.front()) : std::filesystem::path(matches.front()))
-        .string();
+bool raw_truncate(const platform_file& file, long long length) {
+    return length >= 0 && file_truncate(file, length).ok();
 }
 
 // The file name slot for the target and the current function.
@@ -130,10 +80,14 @@ const name_slot& chosen_name_slot() {
     }
 }
 
+// A copy of the slot's name with its trailing blanks cut; the slot keeps
+// them.
 std::string trimmed_name(const name_slot& slot) {
-    std::string name(name_slot_text(slot));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name;
+    std::array<char, name_slot_size> name{};
+    const std::string_view text = name_slot_text(slot);
+    std::memcpy(name.data(), text.data(), text.size());
+    trim_trailing_blanks(name.data());
+    return std::string(name.data());
 }
 
 }  // namespace
@@ -141,7 +95,7 @@ std::string trimmed_name(const name_slot& slot) {
 // An open file with a window of its bytes, so that reading the records of
 // a file in order costs one read of the file per window, not one per record.
 struct element_file {
-    raw_file raw;
+    platform_file raw;
     static constexpr std::size_t window_size = 1 << 16;
     std::vector<char> window = std::vector<char>(window_size);
     long long window_offset = 0;
@@ -173,23 +127,14 @@ struct element_file {
 
 void element_file_closer::operator()(element_file* file) const {
     if (file == nullptr) return;
-    raw_close(file->raw);
+    file_close(file->raw);
     delete file;
 }
 
 element_stream open_element_file(int16_t* record_length) {
     *record_length = -1;
-    const std::string name = trimmed_name(chosen_name_slot());
-    const bool update = current_function == FUNC_FILER;
-    const char* mode = update ? "r+b" : "rb";
     element_stream file(new element_file);
-    file->raw = raw_open(name, mode);
-    if (file->raw.stream == nullptr && !name.empty()) {
-        const std::string folded = find_name_folded(name);
-        if (!folded.empty()) file->raw = raw_open(folded, mode);
-    }
-    if (file->raw.stream == nullptr && update) file->raw = raw_open(name, "w+b");
-    if (file->raw.stream == nullptr) return nullptr;
+    if (!raw_open(trimmed_name(chosen_name_slot()), current_function == FUNC_FILER, file->raw)) return nullptr;
     *record_length = detect_record_length(*file);
     return file;
 }
@@ -293,6 +238,36 @@ int16_t set_deletion_mark(int16_t record_length, char mark) {
     if (column < 0) return -1;
     record_buffer[column] = mark;
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Checked writes.
+
+long long element_file_size(element_file& file) { return raw_size(file.raw); }
+
+bool read_element_bytes(element_file& file, long long offset, char* data, std::size_t size) {
+    return file.read_at(offset, data, size) == static_cast<long long>(size);
+}
+
+bool write_element_bytes(element_file& file, long long offset, const char* data, std::size_t size) {
+    file.window_valid = false;
+    return raw_write_at(file.raw, offset, data, size);
+}
+
+bool cut_element_file(element_file& file, long long length) {
+    file.window_valid = false;
+    return raw_truncate(file.raw, length);
+}
+
+bool flush_element_file(element_file& file) { return file_flush_to_disk(file.raw).ok(); }
+
+std::string element_file_path(const element_file& file) { return file.raw.path; }
+
+bool close_element_file(element_stream& stream) {
+    if (!stream) return true;
+    const bool closed = file_close(stream->raw).ok();
+    stream.reset();
+    return closed;
 }
 
 }  // namespace zor

@@ -19,7 +19,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "elements/orbit_element.h"
 #include "elements/record_text.h"
@@ -104,14 +106,33 @@ int16_t read_and_parse_record(element_file& file, int32_t record_number, int16_t
                               orbit_element* element, element_extra* extra);
 
 // Writes record_length bytes of record over record record_number (or after
-// the last when it is the count) and pushes them to the file. Returns the
-// number of records written, 1 or 0.
+// the last when it is the count), every byte or a failure (a full disk
+// among them). Returns the number of records written, 1 or 0.
 int16_t write_element_record(element_file& file, int32_t record_number, int16_t record_length,
                              const char* record);
 
 // Cuts the file to record_count records of record_length bytes. Returns 0,
 // or -1 when the file could not be cut.
 int16_t truncate_element_file(element_file& file, int32_t record_count, int16_t record_length);
+
+// ---------------------------------------------------------------------------
+// Checked writes: every one says whether it succeeded, so that a caller can
+// undo what a failure left half done.
+
+// Size of the file in bytes, or -1.
+long long element_file_size(element_file& file);
+// Reads size bytes at offset into data; true when all of them came.
+bool read_element_bytes(element_file& file, long long offset, char* data, std::size_t size);
+// Writes size bytes of data at offset; true when all of them went.
+bool write_element_bytes(element_file& file, long long offset, const char* data, std::size_t size);
+// Cuts (or extends) the file to length bytes; true on success.
+bool cut_element_file(element_file& file, long long length);
+// Makes what was written reach the disk; true on success.
+bool flush_element_file(element_file& file);
+// The path the file was opened under.
+std::string element_file_path(const element_file& file);
+// Closes the file and empties stream; false when the close failed.
+bool close_element_file(element_stream& stream);
 
 // ---------------------------------------------------------------------------
 // Records.

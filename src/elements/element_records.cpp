@@ -2,6 +2,7 @@
 // minor-planet records and the writers of the two work forms.
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,9 +17,22 @@ namespace {
 // One record being read: its bytes, bounded by its length and by a NUL.
 struct record_reader {
     const char* text;
-    int length;
+    int length;  // up to the first NUL
 
-    std::string_view field(int start, int width) const { return record_field(text, length, start, width); }
+    record_reader(const char* record, int record_length) : text(record), length(record_length) {
+        if (const void* nul = std::memchr(record, '\0', static_cast<std::size_t>(record_length > 0 ? record_length : 0))) {
+            length = static_cast<int>(static_cast<const char*>(nul) - record);
+        }
+        full_length = record_length;
+    }
+    int full_length;  // the record's length, whatever it holds
+
+    // The NUL is found once above, so a field is a plain cut.
+    std::string_view field(int start, int width) const {
+        if (start >= length || width <= 0) return {};
+        const int end = start + width < length ? start + width : length;
+        return std::string_view(text + start, static_cast<std::size_t>(end - start));
+    }
     double real(int start, int width) const { return parse_record_real(field(start, width)); }
     double angle(int start, int width) const { return real(start, width) * radians_per_degree; }
     int16_t integer(int start, int width) const { return parse_record_int16(field(start, width)); }
@@ -49,9 +63,12 @@ int16_t to_int16(long value) {
 
 // A year written as the two texts joined, read as one integer.
 int16_t joined_year(std::string_view century, std::string_view rest) {
-    std::string text(century);
-    text += rest;
-    return to_int16(parse_record_int(text));
+    char text[8] = {};
+    const std::size_t first = century.size() < 4 ? century.size() : 4;
+    const std::size_t second = rest.size() < 4 ? rest.size() : 4;
+    std::memcpy(text, century.data(), first);
+    std::memcpy(text + first, rest.data(), second);
+    return to_int16(parse_record_int(std::string_view(text, first + second)));
 }
 
 // The comet's provisional designation: the first three columns (or their
@@ -63,15 +80,21 @@ void read_comet_provisional(const record_reader& r, int tail_start, orbit_elemen
     }
     const int tail_width = 132 - tail_start;
     const int difference = static_cast<signed char>(r.at(3)) - static_cast<signed char>(r.at(tail_start));
-    std::string prefix(r.field(0, 3));
+    char text[16] = {};
+    std::size_t length = 0;
     if (difference > 5 || difference < -5) {
         // The tail's decade is not the year's: a 9 against a 0 means the
         // decade has rolled over. The number is a whole number, printed as one.
         const long number = parse_record_int(r.field(0, 3)) + (difference > 5 ? 1 : -1);
-        prefix = std::to_string(number);
+        length = static_cast<std::size_t>(std::snprintf(text, sizeof text, "%ld", number));
+    } else {
+        const std::string_view prefix = r.field(0, 3);
+        std::memcpy(text, prefix.data(), prefix.size());
+        length = prefix.size();
     }
-    prefix += r.field(tail_start, tail_width);
-    set_fixed_text(element.provisional, prefix);
+    const std::string_view tail = r.field(tail_start, tail_width);
+    std::memcpy(text + length, tail.data(), tail.size());
+    set_fixed_text(element.provisional, std::string_view(text, length + tail.size()));
 }
 
 void clear_records(orbit_element* element, element_extra* extra) {
@@ -93,7 +116,7 @@ void read_layout_a(const record_reader& r, orbit_element& e, element_extra& x) {
     e.eccentricity = r.real(84, 10);
     e.mean_motion = r.angle(94, 11);
     e.semi_major_axis = r.real(105, 11);
-    if (r.length == 162) r.copy(x.note, 117, 43);
+    if (r.full_length == 162) r.copy(x.note, 117, 43);
 }
 
 // Where the fields of a layout B record lie: the 106-byte files and the
@@ -133,7 +156,7 @@ void read_layout_b(const record_reader& r, const layout_b_columns& c, orbit_elem
     e.semi_major_axis = r.real(c.semi_major_axis, 11);
     e.slope_g = r.real(c.slope_g, 6);
     e.epoch = read_layout_b_epoch(r, c.epoch);
-    if (r.length == MINOR_PLANET_WORK_LENGTH) {
+    if (r.full_length == MINOR_PLANET_WORK_LENGTH) {
         r.copy(e.name, 107, 30);
         r.copy(x.note, 137, 53);
     }

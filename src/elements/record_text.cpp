@@ -51,6 +51,12 @@ std::size_t number_prefix_length(std::string_view text) {
     return i;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr std::array<double, 23> exact_powers_of_ten = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
 // The record under construction and its length.
 std::array<char, MAX_RECORD_LENGTH + 1> build_text{};
 std::size_t build_length = 0;
@@ -58,7 +64,7 @@ std::size_t build_length = 0;
 std::array<char, MAX_RECORD_LENGTH + 1> substring_buffer{};
 
 // One conversion of a format: flags, width, precision and the letter.
-struct conversion_spec {
+struct printf_conversion {
     bool left = false;
     bool plus = false;
     bool zero = false;
@@ -68,23 +74,23 @@ struct conversion_spec {
 };
 
 // Reads a conversion after its '%'; p is left after the letter.
-conversion_spec read_conversion(const char*& p) {
-    conversion_spec spec;
+printf_conversion read_conversion(const char*& p) {
+    printf_conversion conversion;
     for (;; ++p) {
-        if (*p == '-') spec.left = true;
-        else if (*p == '+') spec.plus = true;
-        else if (*p == '0') spec.zero = true;
+        if (*p == '-') conversion.left = true;
+        else if (*p == '+') conversion.plus = true;
+        else if (*p == '0') conversion.zero = true;
         else break;
     }
-    while (is_digit(*p)) spec.width = spec.width * 10 + (*p++ - '0');
+    while (is_digit(*p)) conversion.width = conversion.width * 10 + (*p++ - '0');
     if (*p == '.') {
         ++p;
-        spec.precision = 0;
-        while (is_digit(*p)) spec.precision = spec.precision * 10 + (*p++ - '0');
+        conversion.precision = 0;
+        while (is_digit(*p)) conversion.precision = conversion.precision * 10 + (*p++ - '0');
     }
     while (*p == 'l' || *p == 'h') ++p;
-    if (*p != '\0') spec.letter = *p++;
-    return spec;
+    if (*p != '\0') conversion.letter = *p++;
+    return conversion;
 }
 
 // Appends to a bounded scratch text, counting what would not fit too.
@@ -103,15 +109,15 @@ struct scratch_text {
     }
     // The body of a number or text, padded to the width: on the right with
     // '-', with zeros after the sign with '0', else with blanks on the left.
-    void put_padded(const conversion_spec& spec, std::string_view sign, std::string_view body) {
+    void put_padded(const printf_conversion& conversion, std::string_view sign, std::string_view body) {
         const std::size_t size = sign.size() + body.size();
         const std::size_t fill =
-            spec.width > 0 && static_cast<std::size_t>(spec.width) > size ? spec.width - size : 0;
-        if (spec.left) {
+            conversion.width > 0 && static_cast<std::size_t>(conversion.width) > size ? conversion.width - size : 0;
+        if (conversion.left) {
             put(sign);
             put(body);
             pad(fill, ' ');
-        } else if (spec.zero && spec.letter != 's') {
+        } else if (conversion.zero && conversion.letter != 's') {
             put(sign);
             pad(fill, '0');
             put(body);
@@ -123,34 +129,34 @@ struct scratch_text {
     }
 };
 
-void format_real(scratch_text& out, const conversion_spec& spec, double value) {
+void format_real(scratch_text& out, const printf_conversion& conversion, double value) {
     // Wide enough for the largest double in fixed notation.
     std::array<char, 400> digits{};
-    const int precision = spec.precision < 0 ? 6 : spec.precision;
+    const int precision = conversion.precision < 0 ? 6 : conversion.precision;
     const bool negative = std::signbit(value);
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(),
                                       std::fabs(value), std::chars_format::fixed,
                                       precision > 100 ? 100 : precision);
     const std::string_view body(digits.data(), result.ptr - digits.data());
-    out.put_padded(spec, negative ? "-" : (spec.plus ? "+" : ""), body);
+    out.put_padded(conversion, negative ? "-" : (conversion.plus ? "+" : ""), body);
 }
 
-void format_integer(scratch_text& out, const conversion_spec& spec, long value) {
+void format_integer(scratch_text& out, const printf_conversion& conversion, long value) {
     std::array<char, 24> digits{};
     const unsigned long magnitude =
         value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude);
     const std::string_view body(digits.data(), result.ptr - digits.data());
-    out.put_padded(spec, value < 0 ? "-" : (spec.plus ? "+" : ""), body);
+    out.put_padded(conversion, value < 0 ? "-" : (conversion.plus ? "+" : ""), body);
 }
 
-void format_text(scratch_text& out, const conversion_spec& spec, const char* text) {
+void format_text(scratch_text& out, const printf_conversion& conversion, const char* text) {
     if (text == nullptr) text = "";
     std::size_t length = std::strlen(text);
-    if (spec.precision >= 0 && length > static_cast<std::size_t>(spec.precision)) {
-        length = static_cast<std::size_t>(spec.precision);
+    if (conversion.precision >= 0 && length > static_cast<std::size_t>(conversion.precision)) {
+        length = static_cast<std::size_t>(conversion.precision);
     }
-    out.put_padded(spec, "", std::string_view(text, length));
+    out.put_padded(conversion, "", std::string_view(text, length));
 }
 
 }  // namespace
@@ -158,8 +164,33 @@ void format_text(scratch_text& out, const conversion_spec& spec, const char* tex
 double parse_record_real(std::string_view text) {
     bool negative = false;
     const std::string_view rest = skip_blanks_and_sign(text, negative);
+    // One pass over digits [. digits]: when the digits, read as an integer,
+    // and the power of ten of the decimals are exact in a double, one
+    // division rounds correctly, which is how most numbers of the element
+    // files go. An exponent or more digits take the general conversion.
+    constexpr uint64_t largest_exact = uint64_t{1} << 53;
+    uint64_t digits = 0;
+    std::size_t count = 0;
+    int decimals = 0;
+    bool exact = true;
+    std::size_t i = 0;
+    for (; i < rest.size() && is_digit(rest[i]); ++i, ++count) {
+        digits = digits * 10 + static_cast<uint64_t>(rest[i] - '0');
+        if (digits > largest_exact) exact = false;
+    }
+    if (i < rest.size() && rest[i] == '.') {
+        for (++i; i < rest.size() && is_digit(rest[i]); ++i, ++count, ++decimals) {
+            digits = digits * 10 + static_cast<uint64_t>(rest[i] - '0');
+            if (digits > largest_exact) exact = false;
+        }
+    }
+    if (count == 0) return 0.0;
+    const bool exponent = i < rest.size() && (rest[i] == 'e' || rest[i] == 'E');
+    if (exact && !exponent && count < 16 && decimals < static_cast<int>(exact_powers_of_ten.size())) {
+        const double value = static_cast<double>(digits) / exact_powers_of_ten[static_cast<std::size_t>(decimals)];
+        return negative ? -value : value;
+    }
     const std::size_t length = number_prefix_length(rest);
-    if (length == 0) return 0.0;
     double value = 0.0;
     const auto result = std::from_chars(rest.data(), rest.data() + length, value,
                                         std::chars_format::general);
@@ -235,16 +266,16 @@ int append_formatted_field(const char* format, ...) {
             continue;
         }
         ++p;
-        const conversion_spec spec = read_conversion(p);
-        switch (spec.letter) {
+        const printf_conversion conversion = read_conversion(p);
+        switch (conversion.letter) {
         case 'd':
-            format_integer(out, spec, va_arg(args, int));
+            format_integer(out, conversion, va_arg(args, int));
             break;
         case 'f':
-            format_real(out, spec, va_arg(args, double));
+            format_real(out, conversion, va_arg(args, double));
             break;
         case 's':
-            format_text(out, spec, va_arg(args, const char*));
+            format_text(out, conversion, va_arg(args, const char*));
             break;
         case '%':
             out.put('%');

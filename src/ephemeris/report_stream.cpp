@@ -3,9 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "forms/frame.h"
+#include "platform/printer.h"
+#include "platform/file_service.h"
 #include "screen/char_output.h"
 #include "screen/terminal.h"
 
@@ -14,21 +17,16 @@ namespace zor {
 report_output* report_stream = console_stream;
 
 struct report_output {
-    int16_t device;
-    std::FILE* file;  // interim: replaced by the platform's text-mode writer
-    bool failed;
+    int16_t device = REPORT_DEVICE_CONSOLE;
+    dos_text_writer writer;
+    printer_connection printer;
 };
 
 namespace {
 
 void write_copy(report_output* output, const char* text, std::size_t size) {
-    if (output == nullptr || output->failed) return;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] == '\n' && std::fputc('\r', output->file) == EOF) output->failed = true;
-        if (std::fputc(static_cast<unsigned char>(text[i]), output->file) == EOF)
-            output->failed = true;
-        if (output->failed) return;
-    }
+    if (output == nullptr) return;
+    output->writer.put(std::string_view(text, size));
 }
 
 }  // namespace
@@ -39,14 +37,19 @@ int16_t report_puts(const char* text) {
     return put_string(text);
 }
 
-int16_t report_printf(const char* format, ...) {
+std::string report_vprintf(const char* format, va_list args) {
     char buffer[report_buffer_size];
+    if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0) buffer[0] = '\0';
+    report_puts(buffer);
+    return buffer;
+}
+
+int16_t report_printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string text = report_vprintf(format, args);
     va_end(args);
-    if (written < 0) buffer[0] = '\0';
-    return report_puts(buffer);
+    return static_cast<int16_t>(text.size());
 }
 
 int report_putc(int c) {
@@ -79,11 +82,19 @@ int16_t screen_lines_of_text(std::string_view text) {
 int16_t open_report_output(int16_t device, std::string_view file_name, int16_t file_mode,
                            report_output** out) {
     *out = console_stream;
+    if (device == REPORT_DEVICE_PRINTER) {
+        auto output = std::make_unique<report_output>();
+        if (open_printer(&output->printer) == 0) return 0;
+        output->device = device;
+        output->writer.attach(output->printer.fd, false);
+        *out = output.release();
+        return 1;
+    }
     if (device != REPORT_DEVICE_FILE) return 1;
-    const std::string path(file_name);
-    std::FILE* file = std::fopen(path.c_str(), file_mode == REPORT_FILE_APPEND ? "ab" : "wb");
-    if (file == nullptr) return 0;
-    *out = new report_output{device, file, false};
+    auto output = std::make_unique<report_output>();
+    if (!output->writer.open(std::string(file_name), file_mode == REPORT_FILE_APPEND).ok()) return 0;
+    output->device = device;
+    *out = output.release();
     return 1;
 }
 
@@ -99,22 +110,16 @@ report_output* open_report_stream(int16_t* device_switch, const name_slot& file_
 }
 
 bool report_output_failed(const report_output* output) {
-    return output != nullptr && output->failed;
+    return output != nullptr && output->writer.failed();
 }
 
 int16_t close_report_output(report_output* output) {
     if (output == nullptr) return 1;
-    bool ok = !output->failed;
-    if (std::fclose(output->file) != 0) ok = false;
+    bool ok = output->writer.close().ok();
+    if (output->device == REPORT_DEVICE_PRINTER && close_printer(&output->printer) == 0) ok = false;
     if (report_stream == output) report_stream = console_stream;
     delete output;
     return ok ? 1 : 0;
-}
-
-int16_t finish_report_stream(report_output* output) {
-    const int16_t ok = close_report_output(output);
-    if (ok == 0) show_message(report_write_error_text);
-    return ok;
 }
 
 }  // namespace zor

@@ -6,7 +6,9 @@
 // drivers can scroll and page.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "shell/settings.h"
@@ -53,6 +55,9 @@ int16_t report_puts(const char* text);
 // report_puts; returns its count.
 int16_t report_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The same with a va_list; returns the text printed.
+std::string report_vprintf(const char* format, va_list args);
+
 // One character to the screen and to the copy; returns c.
 int report_putc(int c);
 
@@ -89,11 +94,7 @@ bool report_output_failed(const report_output* output);
 // file, 0 when a write or the close failed; what was written stays.
 int16_t close_report_output(report_output* output);
 
-// The message of a report whose copy lost text.
+// The message shown after a report whose copy lost text.
 inline constexpr const char* report_write_error_text = "Write error !!";
-
-// close_report_output, then, when the copy lost text, "Write error !!" with
-// show_message. Returns what close_report_output returned.
-int16_t finish_report_stream(report_output* output);
 
 }  // namespace zor

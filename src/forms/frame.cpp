@@ -195,17 +195,22 @@ void draw_key_help(int16_t n) {
     underline_off();
 }
 
-int16_t show_message(const char* text) {
+int16_t show_message_key(const char* text) {
     blink_on();
     move_cursor(0, 1);
     ring_bell();
     put_string(text);
     attributes_off();
     draw_key_help(HELP_BLANK);
-    int key = get_key();
+    const int key = get_key();
+    blank_message_line();
+    return static_cast<int16_t>(key);
+}
+
+int16_t show_message(const char* text) {
+    int key = show_message_key(text);
     if (key == CARRIAGE_RETURN) key = 'y';
     else if (key == ESCAPE) key = 'n';
-    blank_message_line();
     return static_cast<int16_t>(key);
 }
 

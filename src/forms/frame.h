@@ -49,6 +49,9 @@ void draw_key_help(int16_t n);
 // Returns the key, CR as 'y' and ESC as 'n' (no case folding). Row 1 is
 // left a blank reverse bar.
 int16_t show_message(const char* text);
+// The same message, returning the key as typed (ESC stays ESC, so that a
+// caller can tell it from 'n').
+int16_t show_message_key(const char* text);
 
 // A blinking question at the start of row 1, no bell; waits for a key.
 // Returns it with A-Z folded to lower case, CR as 'y' and ESC as 'n'. Row 1

@@ -407,27 +407,18 @@ bool queue_starts_with(const char* s, std::size_t& length) {
     return true;
 }
 
-// Length of a whole ANSI or VT key sequence at the front of the queue
-// (ESC [ params final, ESC O final, ESC [ [ letter), else 0.
+constexpr std::size_t longest_ansi_key_sequence = 16;
+
+// Length of a whole ANSI or VT key sequence at the front of the queue, else 0.
 std::size_t generic_sequence_length() {
-    if (queue_count < 3 || queue_at(0) != ESCAPE) return 0;
-    const unsigned char second = queue_at(1);
-    if (second == 'O') {
-        const unsigned char f = queue_at(2);
-        return (f >= 0x40 && f <= 0x7E) ? 3 : 0;
+    unsigned char front[longest_ansi_key_sequence];
+    std::size_t n = 0;
+    while (n < queue_count && n < longest_ansi_key_sequence) {
+        front[n] = queue_at(n);
+        ++n;
     }
-    if (second != '[') return 0;
-    if (queue_at(2) == '[') {
-        if (queue_count < 4) return 0;
-        const unsigned char f = queue_at(3);
-        return (f >= 'A' && f <= 'Z') ? 4 : 0;
-    }
-    for (std::size_t i = 2; i < queue_count && i < 16; ++i) {
-        const unsigned char c = queue_at(i);
-        if (c >= 0x40 && c <= 0x7E) return i + 1;
-        if (c < 0x20 || c > 0x3F) return 0;
-    }
-    return 0;
+    const int length = ansi_key_sequence_length(front, n);
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
 // With PC key codes on, turns a key sequence at the front of the queue into
@@ -580,6 +571,28 @@ void console_set_pc_keys(bool on, const console_pc_key* keys, std::size_t count)
 void console_select_charset(console_charset c) {
     charset = c;
     held_lead = -1;
+}
+
+int ansi_key_sequence_length(const unsigned char* bytes, std::size_t count) {
+    if (count == 0 || bytes[0] != ESCAPE) return -1;
+    if (count == 1) return 0;
+    const unsigned char second = bytes[1];
+    if (second == 'O') {
+        if (count < 3) return 0;
+        return bytes[2] >= 0x40 && bytes[2] <= 0x7E ? 3 : -1;
+    }
+    if (second != '[') return -1;
+    if (count < 3) return 0;
+    if (bytes[2] == '[') {
+        if (count < 4) return 0;
+        return bytes[3] >= 'A' && bytes[3] <= 'Z' ? 4 : -1;
+    }
+    for (std::size_t i = 2; i < count && i < longest_ansi_key_sequence; ++i) {
+        const unsigned char c = bytes[i];
+        if (c >= 0x40 && c <= 0x7E) return static_cast<int>(i + 1);
+        if (c < 0x20 || c > 0x3F) return -1;
+    }
+    return count < longest_ansi_key_sequence ? 0 : -1;
 }
 
 console_charset console_current_charset() { return static_cast<console_charset>(current_charset()); }

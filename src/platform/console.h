@@ -113,6 +113,12 @@ struct console_pc_key {
 };
 void console_set_pc_keys(bool on, const console_pc_key* keys, std::size_t count);
 
+// How bytes that begin with ESC stand as a key sequence of the usual ANSI
+// and VT forms (ESC [ parameters final, ESC O final, ESC [ [ letter): the
+// length of the complete sequence they begin with, 0 while they may still
+// grow into one, -1 when they are none (or would pass 16 bytes).
+int ansi_key_sequence_length(const unsigned char* bytes, std::size_t count);
+
 // ---------------------------------------------------------------------------
 // Output.
 

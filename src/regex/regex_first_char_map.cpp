@@ -19,10 +19,6 @@ int jump_target(const unsigned char* code, int at) {
     return at + 3 + offset;
 }
 
-// The first byte of a list character: its high byte, or its low byte for a
-// single-byte character.
-int first_byte(int high, int low) { return high != 0 ? high : low; }
-
 // Marks the bytes that begin a character of the range from..to: the
 // single-byte characters it covers (half-width kana included) and the lead
 // byte of every double-byte character it covers.
@@ -93,9 +89,16 @@ void map_walker::mark_list(int p) {
     }
 }
 
-// Every byte but the single-byte characters the list names, and but the
-// bytes strictly inside each range's first bytes; the ends of a range and
-// the lead bytes of listed double-byte characters stay allowed.
+// Whether every character that begins with byte b lies in from..to: the
+// single-byte character b, or all double-byte characters of lead byte b.
+bool range_covers_byte(int from, int to, int b) {
+    if (!is_sjis_lead(static_cast<unsigned char>(b))) return from <= b && b <= to;
+    return from <= b << 8 && (b << 8 | 0xFF) <= to;
+}
+
+// Every byte but those whose characters the list names all: its single-byte
+// characters, and the bytes every character of which a range covers (a
+// lead byte only when the range holds all its double-byte characters).
 void map_walker::mark_negated_list(int p) {
     unsigned char allowed[256];
     std::fill(allowed, allowed + 256, 1);
@@ -109,9 +112,11 @@ void map_walker::mark_negated_list(int p) {
                 e += 2;
             }
         } else if (code_[e] == OP_LIST_RANGE && e + 4 < list_end) {
-            const int low = first_byte(code_[e + 1], code_[e + 2]);
-            const int high = first_byte(code_[e + 3], code_[e + 4]);
-            for (int b = low + 1; b < high; ++b) allowed[b] = 0;
+            const int from = code_[e + 1] << 8 | code_[e + 2];
+            const int to = code_[e + 3] << 8 | code_[e + 4];
+            for (int b = 0; b < 256; ++b) {
+                if (range_covers_byte(from, to, b)) allowed[b] = 0;
+            }
             e += 5;
         } else {
             break;

@@ -4,6 +4,7 @@
 #include "platform/control_bytes.h"
 #include "platform/scan_codes.h"
 #include "platform/sjis.h"
+#include "screen/screen_output.h"
 #include "screen/terminal.h"
 
 #include <cstring>
@@ -89,15 +90,62 @@ int pc_extended_key(int scan_code) {
     }
 }
 
+// True when gathered is a whole ANSI or VT key sequence that none of the six
+// key sequences goes on from: gathering stops there too, so that the key
+// typed after Home or an F-key is not taken into it.
+bool is_whole_other_sequence(const char* gathered) {
+    const std::size_t n = std::strlen(gathered);
+    if (ansi_key_sequence_length(reinterpret_cast<const unsigned char*>(gathered), n) !=
+        static_cast<int>(n))
+        return false;
+    for (int slot : first_byte_order) {
+        const char* s = capability_table[slot];
+        if (s != nullptr && std::strlen(s) > n && std::strncmp(s, gathered, n) == 0) return false;
+    }
+    return true;
+}
+
+// After an ESC that matched none of the six keys: reads the rest of an ANSI
+// or VT key sequence while it is waiting. True when the bytes gathered then
+// hold a whole such sequence (Home, End, Page Up, an F-key; Left where the
+// entry's kl is another sequence), which names no key of the entry.
+bool swallow_unknown_sequence(char* gathered, int count) {
+    for (;;) {
+        const int length =
+            ansi_key_sequence_length(reinterpret_cast<const unsigned char*>(gathered),
+                                     static_cast<std::size_t>(count));
+        if (length > 0) return true;
+        if (length < 0 || count >= max_sequence_length || !is_key_ready()) return false;
+        gathered[count++] = static_cast<char>(console_read_byte());
+    }
+}
+
+// True for a typed byte the terminal's character set cannot hold: with
+// neither a UTF-8 nor a Shift-JIS locale, bytes 80H-FFH are shown as '?',
+// and taken in they would pair up as false double-byte characters.
+bool refused_byte(int b) {
+    return b >= 0x80 && console_current_charset() == CONSOLE_CHARSET_ASCII;
+}
+
+// One key, or KEY_NONE for a refused byte or a swallowed sequence.
+int read_one_key() {
+    int b = console_read_byte();
+    if (refused_byte(b)) return KEY_NONE;
+    // Backspace on these terminals sends DEL; the program expects 8.
+    if (b == delete_byte && !starts_key_sequence(delete_byte)) b = BACKSPACE;
+    return translate_key(b);
+}
+
 }  // namespace
 
 int is_key_ready() { return console_key_waiting() ? 1 : 0; }
 
 int get_key() {
-    int b = console_read_byte();
-    // Backspace on these terminals sends DEL; the program expects 8.
-    if (b == delete_byte && !starts_key_sequence(delete_byte)) b = BACKSPACE;
-    return translate_key(b);
+    for (;;) {
+        const int key = read_one_key();
+        if (key != KEY_NONE) return key;
+        ring_bell();
+    }
 }
 
 int translate_key(int b) {
@@ -106,14 +154,19 @@ int translate_key(int b) {
     if (b == 2) return KEY_LEFT;
     if (b == 6) return KEY_RIGHT;
     if (b == 14) return KEY_DOWN;
-    if (!starts_key_sequence(b)) return b;
-
-    const int length = sequence_length();
     char gathered[max_sequence_length + 1];
     int count = 0;
     gathered[count++] = static_cast<char>(b);
     gathered[count] = '\0';
-    while (count < length && !is_whole_sequence(gathered) && is_key_ready()) {
+    if (!starts_key_sequence(b)) {
+        if (b == ESCAPE && is_key_ready() && swallow_unknown_sequence(gathered, count))
+            return KEY_NONE;
+        return b;
+    }
+
+    const int length = sequence_length();
+    while (count < length && !is_whole_sequence(gathered) && !is_whole_other_sequence(gathered) &&
+           is_key_ready()) {
         gathered[count++] = static_cast<char>(console_read_byte());
         gathered[count] = '\0';
     }
@@ -121,11 +174,12 @@ int translate_key(int b) {
         const char* s = capability_table[m.slot];
         if (s != nullptr && std::strcmp(s, gathered) == 0) return m.code;
     }
+    if (b == ESCAPE && swallow_unknown_sequence(gathered, count)) return KEY_NONE;
     return b;
 }
 
 void flush_keys() {
-    while (is_key_ready()) get_key();
+    while (is_key_ready()) read_one_key();
 }
 
 int read_key_dbcs() {

@@ -17,6 +17,11 @@ enum : int {
     KEY_DOWN = 24,    // Ctrl-X, Ctrl-N, PC key 80, kd
 };
 
+// translate_key's answer for a whole ANSI or VT key sequence that names none
+// of the six keys (Home, End, Page Up, the F-keys on xterm; Left where the
+// entry's kl is another sequence): it is read and dropped whole.
+inline constexpr int KEY_NONE = -1;
+
 // Length of the longest of the six key sequences (at most 32); 0 until the
 // first key that starts like one of them. Survives a second set-up.
 extern int16_t key_sequence_length;
@@ -24,11 +29,13 @@ extern int16_t key_sequence_length;
 // Nonzero when a key is waiting; never waits.
 int is_key_ready();
 
-// Waits for one key and returns its code, 0-255.
+// Waits for one key and returns its code, 0-255. A key sequence that names
+// no key, and in a locale that shows only ASCII a typed byte 80H-FFH, is
+// refused with the bell, and the next key is waited for.
 int get_key();
 
 // The key code for byte just read; may read the rest of a key sequence
-// when it is already waiting.
+// when it is already waiting. KEY_NONE when that was a sequence naming no key.
 int translate_key(int byte);
 
 // Reads and drops every key already waiting.

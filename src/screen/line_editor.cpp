@@ -91,7 +91,9 @@ void step_right(line_edit_state& s) {
 // the cursor; a letter under x or X is changed to the stored case.
 bool mask_accepts(const line_edit_state& s, int lead, int& key) {
     const int cls = class_at(s, s.cursor);
-    if (lead != 0) return cls == MASK_ANY && s.cursor + 2 <= s.width;
+    // A pair takes two positions, both free: never a literal after it.
+    if (lead != 0)
+        return cls == MASK_ANY && s.cursor + 2 <= s.width && class_at(s, s.cursor + 1) == MASK_ANY;
     switch (cls) {
         case MASK_ANY:
             return !is_control(key);
@@ -131,6 +133,14 @@ int type_key(line_edit_state& s, int lead, int key) {
         s.redraw = true;
         if (s.insert_mode) {
             open_gap(b, s.cursor, n);
+        } else if (n == 1 && role_at(s, s.cursor) == CT_KJ1 && s.mask != nullptr) {
+            // Under a mask every byte keeps its position: the pair's second
+            // half becomes a blank (or its literal) instead of the rest of
+            // the field moving left under the mask.
+            const int second = s.cursor + 1;
+            b[second] = class_at(s, second) == MASK_LITERAL && second < s.mask_length
+                            ? s.mask[second]
+                            : ' ';
         } else if (n == 1 && role_at(s, s.cursor) == CT_KJ1) {
             delete_bytes(b, s.cursor, 1);
         } else if (n == 2 && s.cursor + 2 < s.width && role_at(s, s.cursor + 1) == CT_KJ1) {

@@ -5,6 +5,7 @@
 #include "screen/help_numbers.h"
 #include "screen/keyboard.h"
 #include "screen/screen_output.h"
+#include "screen/terminal.h"
 
 namespace zor {
 
@@ -48,7 +49,7 @@ int16_t prompt_more(int16_t help) {
     int16_t answer = 0;
     while (answer == 0) answer = pager_answer(get_key());
     move_to_bottom_line();
-    clear_to_eol(0);
+    clear_to_eol(0, screen_lines - 1);
     show_key_help(help);
     restore_cursor();
     return answer;

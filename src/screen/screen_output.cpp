@@ -12,14 +12,14 @@ const char* cap(int slot) { return capability_table[slot]; }
 
 }  // namespace
 
-void clear_to_eol(int column) {
+void clear_to_eol(int column, int row) {
     if (cap(CAP_CE) != nullptr) {
         send_capability(cap(CAP_CE));
         return;
     }
-    // Blanks to the end of the line, then back by cursor-left moves: a
-    // save_cursor here would overwrite a position the caller has saved (the
-    // terminal keeps only one).
+    // Blanks to the end of the line, then back by cursor address (or
+    // cursor-left moves): a save_cursor here would overwrite a position the
+    // caller has saved (the terminal keeps only one).
     int blanks = screen_columns - column;
     if (blanks <= 0) return;
     int back = blanks - 1;  // the cursor stays in the last column
@@ -29,6 +29,10 @@ void clear_to_eol(int column) {
         back = blanks;
     }
     for (int i = 0; i < blanks; ++i) put_char(' ');
+    if (row >= 0 && cap(CAP_CM) != nullptr) {
+        move_cursor(column, row);
+        return;
+    }
     for (int i = 0; i < back; ++i) send_capability(cursor_left_sequence);
 }
 
@@ -38,10 +42,10 @@ void clear_to_eos(int column, int row) {
         send_capability(cap(CAP_CD));
         return;
     }
-    clear_to_eol(column);
+    clear_to_eol(column, row);
     for (int r = row + 1; r < screen_lines; ++r) {
         move_cursor(0, r);
-        clear_to_eol(0);
+        clear_to_eol(0, r);
     }
     move_cursor(column, row);
 }

@@ -8,13 +8,16 @@ namespace zor {
 
 // Clearing.
 
-// Clears from the cursor (which the caller has put at column) to the end of
-// the line: ce, or, without it, blanks from column to the last column and
-// cursor-left moves back to column. The fallback uses no save_cursor, so a
-// position the caller has saved survives; on a terminal where writing the
-// last cell wraps at once that cell is left alone, so the screen never
-// scrolls.
-void clear_to_eol(int column);
+// Clears from the cursor (which the caller has put at column of row) to the
+// end of the line: ce, or, without it, blanks from column to the last column
+// and back to (column, row) by cursor address. Pass the row whenever it is
+// known: only a row of -1 (unknown) goes back by cursor-left moves, which
+// land one column off on terminals (tmux) that move left from the cell
+// after the last rather than from the last. The fallback uses no
+// save_cursor, so a position the caller has saved survives; on a terminal
+// where writing the last cell wraps at once that cell is left alone, so the
+// screen never scrolls.
+void clear_to_eol(int column, int row = -1);
 // Moves to (column, row) and clears to the end of the screen: cd, or line
 // by line; the cursor ends at (column, row).
 void clear_to_eos(int column, int row);

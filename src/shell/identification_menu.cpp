@@ -6,18 +6,13 @@
 #include "forms/menu.h"
 #include "screen/help_numbers.h"
 #include "screen/screen_output.h"
+#include "shell/date_forms.h"
 #include "shell/qib_launch.h"
 #include "shell/settings.h"
 
 namespace zor {
 
 namespace {
-
-// The date, range and location forms come with later work; until then
-// their items answer "Sorry, Not supported yet.".
-constexpr menu_action edit_current_date_form = show_not_supported;
-constexpr menu_action edit_current_range_form = show_not_supported;
-constexpr menu_action edit_location_form = show_not_supported;
 
 constexpr int16_t menu_column = 25;
 constexpr int16_t menu_row = 5;

@@ -4,6 +4,9 @@
 
 #include "astro/time_scales.h"
 #include "elements/orbit_element.h"
+#include "elements/point_cache_link.h"
+#include "elements/record_browser.h"
+#include "ephemeris/element_block.h"
 #include "ephemeris/ephemeris_point.h"
 #include "forms/frame.h"
 #include "forms/menu.h"
@@ -65,6 +68,8 @@ void run_zor(int argc, const char* const* argv) {
     const switch_block_t switch_snapshot = switch_block;
     const environment_block_t environment_snapshot = environment_block;
     command_interpreter_hook = run_dos_shell;
+    point_cache_clear_hook = clear_point_cache;  // the element store empties the cache through it
+    listing_element_block = print_listing_element_block;  // the browse listings' element block
 
     run_main_menu(switches_read == 1 ? main_menu_ephemeris_item : main_menu_system_control_item);
 

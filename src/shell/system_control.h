@@ -13,4 +13,11 @@ namespace zor {
 // kind; a change of the element equinox empties the point cache. Returns 0.
 uint16_t edit_system_control_form(void* unused);
 
+// Draws the Metcalf parameter at its place on the form. Returns 0.
+uint16_t show_metcalf_parameter();
+
+// The item action of the Metcalf line: edits the parameter as a number
+// under the mask "+#.#####" and returns the value field's result code.
+uint16_t edit_metcalf_parameter(void* unused);
+
 }  // namespace zor

@@ -1,5 +1,5 @@
-// Helpers shared by the astronomy and ephemeris tests: switch settings that
-// are put back after a test, %.17g texts, and the reader of the reference
+// Helpers shared by the astronomy and ephemeris tests (switch settings put
+// back after a test come from support/settings_guard.h): %.17g texts, and the reader of the reference
 // tables under tests/data/astro.
 #pragma once
 
@@ -13,29 +13,40 @@
 #include <vector>
 
 #include "astro/angles.h"
+#include "astro/constants.h"
 #include "astro/orbit.h"
 #include "shell/settings.h"
+#include "support/settings_guard.h"
 
 namespace zor::test {
 
-// Sets a switch for the life of the object and puts the old value back.
-class SwitchValue {
-public:
-    SwitchValue(int16_t* slot, int16_t value) : slot_(slot), saved_(*slot) { *slot = value; }
-    ~SwitchValue() { *slot_ = saved_; }
-    SwitchValue(const SwitchValue&) = delete;
-    SwitchValue& operator=(const SwitchValue&) = delete;
+// A main-belt minor planet (a Ceres-like orbit), epoch 2026 Nov 21.0 TT.
+inline orbit_element ceres_like_orbit() {
+    orbit_element e = make_empty_element();
+    e.epoch = 2461365.5;
+    e.mean_anomaly = 231.5 * radians_per_degree;
+    e.arg_perihelion = 73.3 * radians_per_degree;
+    e.node = 80.2 * radians_per_degree;
+    e.inclination = 10.6 * radians_per_degree;
+    e.semi_major_axis = 2.766;
+    e.eccentricity = 0.0797;
+    derive_minor_planet_elements(e);
+    return e;
+}
 
-private:
-    int16_t* slot_;
-    int16_t saved_;
-};
-
-// The element equinox (0 B1950, 1 J2000) for the life of the object.
-class EquinoxSwitch : public SwitchValue {
-public:
-    explicit EquinoxSwitch(int16_t value) : SwitchValue(&switch_block.element_equinox, value) {}
-};
+// A near-parabolic comet (q = 0.9 AU, e = 0.995) with its perihelion at
+// perihelion_time (JD, TT).
+inline orbit_element near_parabolic_comet(double perihelion_time) {
+    orbit_element e = make_empty_element();
+    e.perihelion_time = perihelion_time;
+    e.perihelion_distance = 0.9;
+    e.eccentricity = 0.995;
+    e.arg_perihelion = 150.0 * radians_per_degree;
+    e.node = 40.0 * radians_per_degree;
+    e.inclination = 70.0 * radians_per_degree;
+    derive_comet_elements(e);
+    return e;
+}
 
 // The Gauss vectors of an orbit, by value.
 inline gauss_vectors gauss_of(const orbit_element& e) {

@@ -42,13 +42,11 @@ vector3 scaled(vector3 v, double f) {
 // Runs each test with the element equinox it sets and restores the switches.
 class Frames : public testing::Test {
 protected:
-    void SetUp() override { saved_ = switch_block; }
-    void TearDown() override { switch_block = saved_; }
     static void use_b1950() { switch_block.element_equinox = 0; }
     static void use_j2000() { switch_block.element_equinox = 1; }
 
 private:
-    switch_block_t saved_{};
+    test::settings_guard settings_{false};
 };
 
 const vector3 sample_vectors[] = {

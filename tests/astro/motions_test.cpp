@@ -26,21 +26,13 @@ using test::gauss_of;
 
 constexpr double arcsecond = 4.84813681109536e-06;  // radians
 
-// Saves and restores the two settings blocks around each test.
+// Each test starts from the default settings, put back afterwards.
 class MotionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_switches_ = switch_block;
-        saved_environment_ = environment_block;
-        switch_block = default_switch_block();
-        environment_block = default_environment_block();
         switch_block.simple_calculation = 0;
         switch_block.correct_parallax = 0;
         set_columns(0, 0, 0, 0);
-    }
-    void TearDown() override {
-        switch_block = saved_switches_;
-        environment_block = saved_environment_;
     }
     static void set_columns(int equinox, int b1950, int j2000, int of_date) {
         switch_block.element_equinox = static_cast<int16_t>(equinox);
@@ -50,8 +42,7 @@ protected:
     }
 
 private:
-    switch_block_t saved_switches_{};
-    environment_block_t saved_environment_{};
+    test::settings_guard settings_;
 };
 
 // An observer in Tokyo.
@@ -59,32 +50,10 @@ constexpr double site_longitude = 139.7 * radians_per_degree;
 constexpr double site_latitude = 35.7 * radians_per_degree;
 constexpr double site_height = 40.0;
 
-// A main-belt minor planet (a Ceres-like orbit), epoch 2026 Nov 21.0 TT.
-orbit_element minor_planet() {
-    orbit_element e = make_empty_element();
-    e.epoch = 2461365.5;
-    e.mean_anomaly = 231.5 * radians_per_degree;
-    e.arg_perihelion = 73.3 * radians_per_degree;
-    e.node = 80.2 * radians_per_degree;
-    e.inclination = 10.6 * radians_per_degree;
-    e.semi_major_axis = 2.766;
-    e.eccentricity = 0.0797;
-    derive_minor_planet_elements(e);
-    return e;
-}
-
-// A near-parabolic comet, perihelion close to the test date.
-orbit_element comet() {
-    orbit_element e = make_empty_element();
-    e.perihelion_time = 2461390.25;
-    e.perihelion_distance = 0.9;
-    e.eccentricity = 0.995;
-    e.arg_perihelion = 150.0 * radians_per_degree;
-    e.node = 40.0 * radians_per_degree;
-    e.inclination = 70.0 * radians_per_degree;
-    derive_comet_elements(e);
-    return e;
-}
+// A main-belt minor planet and a near-parabolic comet, perihelion close to
+// the test date.
+orbit_element minor_planet() { return test::ceres_like_orbit(); }
+orbit_element comet() { return test::near_parabolic_comet(2461390.25); }
 
 // The Sun at t by the given theory, moved to the site when asked.
 vector3 sun_at(double t, bool simple, bool parallax) {

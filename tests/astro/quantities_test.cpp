@@ -246,11 +246,7 @@ TEST(EarthTailAngle, LineOfSightAgainstTheOrbitalPlane) {
 
 class Heliographic : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = switch_block.element_equinox;
-        switch_block.element_equinox = 1;
-    }
-    void TearDown() override { switch_block.element_equinox = saved_; }
+    void SetUp() override { switch_block.element_equinox = 1; }
 
     // The vector from the Sun to the Earth, referred to the mean equator of
     // jd, for the Sun at geocentric ecliptic longitude lambda (degrees).
@@ -262,7 +258,7 @@ protected:
     }
 
 private:
-    int16_t saved_ = 0;
+    test::settings_guard settings_{false};
 };
 
 TEST_F(Heliographic, LatitudeOfTheDiscCentreSeenFromTheEarth) {

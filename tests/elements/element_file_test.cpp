@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "element_test_support.h"
+#include "platform/syscalls.h"
 #include "screen/console_capture.h"
 
 namespace zor {
@@ -261,6 +263,29 @@ TEST_F(ElementFile, TruncateCutsToWholeRecords) {
     element_stream file = open(length);
     ASSERT_TRUE(file);
     EXPECT_EQ(truncate_element_file(*file, 1, length), 0);
+    EXPECT_EQ(get_last_record_index(*file, length), 0);
+    file.reset();
+    EXPECT_EQ(file_bytes("comet.dat"), comet_work_record("a"));
+}
+
+TEST_F(ElementFile, AFullDiskOrAFailedCutIsReportedAndTheFileKeepsItsRecords) {
+    current_function = FUNC_FILER;
+    write_file("comet.dat", comet_work_record("a"));
+    int16_t length = 0;
+    element_stream file = open(length);
+    ASSERT_TRUE(file);
+    system_calls.write = [](int, const void*, std::size_t) -> long {
+        errno = ENOSPC;
+        return -1;
+    };
+    system_calls.ftruncate = [](int, std::int64_t) -> int {
+        errno = EIO;
+        return -1;
+    };
+    const std::string b = comet_work_record("b");
+    EXPECT_EQ(write_element_record(*file, 1, length, b.c_str()), 0);
+    EXPECT_EQ(truncate_element_file(*file, 0, length), -1);
+    reset_system_calls();
     EXPECT_EQ(get_last_record_index(*file, length), 0);
     file.reset();
     EXPECT_EQ(file_bytes("comet.dat"), comet_work_record("a"));

@@ -8,7 +8,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "astro/calendar.h"
@@ -38,6 +40,22 @@ TEST(RecordNumbers, RealsReadAsTheOldLibraryDidWhateverTheText) {
         {"-1e400", -HUGE_VAL}, {"1e-400", 0.0},    {"0.1", 0.1},       {"359.99999", 359.99999},
     };
     for (const row& r : rows) EXPECT_EQ(parse_record_real(r.text), r.want) << '"' << r.text << '"';
+}
+
+TEST(RecordNumbers, RealsAgreeWithStrtodOnPrintedNumbersOfEveryPrecision) {
+    std::setlocale(LC_NUMERIC, "C");
+    std::mt19937_64 random(20260101);
+    std::uniform_real_distribution<double> magnitude(-12.0, 12.0);
+    int differing = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double value = std::pow(10.0, magnitude(random)) * (i % 2 ? -1.0 : 1.0);
+        char text[64];
+        std::snprintf(text, sizeof text, i % 3 ? "%.*f" : "%.*e", static_cast<int>(i % 20), value);
+        if (parse_record_real(text) != std::strtod(text, nullptr)) {
+            if (++differing < 5) ADD_FAILURE() << text;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(RecordNumbers, IntegersStopAtTheFirstOtherByteAndHoldTheirLimits) {

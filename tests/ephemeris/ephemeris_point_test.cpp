@@ -28,11 +28,7 @@ using test::gauss_of;
 class EphemerisPointTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_switches_ = switch_block;
-        saved_environment_ = environment_block;
         saved_element_ = element_buffer;
-        switch_block = default_switch_block();
-        environment_block = default_environment_block();
         switch_block.element_equinox = 1;
         switch_block.optimum_time_auto = 0;
         switch_block.simple_calculation = 0;
@@ -41,15 +37,10 @@ protected:
         environment_block.latitude = 35.7 * radians_per_degree;
         environment_block.height = 40.0;
     }
-    void TearDown() override {
-        switch_block = saved_switches_;
-        environment_block = saved_environment_;
-        element_buffer = saved_element_;
-    }
+    void TearDown() override { element_buffer = saved_element_; }
 
 private:
-    switch_block_t saved_switches_{};
-    environment_block_t saved_environment_{};
+    test::settings_guard settings_;
     orbit_element saved_element_{};
 };
 

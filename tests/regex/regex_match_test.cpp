@@ -122,6 +122,11 @@ TEST(SearchRegex, ShiftJisCharacters) {
         {"\x8A\xBF\x8E\x9A", "\x88\x8A\xBF\x8E\x9A", -1, 0},    // 888A is one character
         {"\x8A\xBF\x8E\x9A", "a\x8A\xBF\x8E\x9A", 1, 4},
         {"[^\x82\xA0]", "\x82\xA0\x82\xA1", 2, 2},
+        // A negated range of single bytes that spans the values of lead
+        // bytes still lets double-byte characters through.
+        {"[^a-\xD9]", "b\x86\x9F", 1, 2},
+        {"[^a-\x83\x40]", "b\x83\x41", 1, 2},
+        {"[^a-\x83\x40]", "b\x82\x41\xB1!", 4, 1},
         {"\\(\x82\xA0\\)\\1", "\x82\xA0\x82\xA0", 0, 4},
     };
     for (const search_case& c : cases) expect_search(c);

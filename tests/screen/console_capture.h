@@ -7,6 +7,7 @@
 #include "screen/char_output.h"
 #include "screen/keyboard.h"
 #include "screen/terminal.h"
+#include "support/terminal_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,7 @@ protected:
         reset_terminal_description();
         ConsolePipes::TearDown();
     }
-    static void reset_terminal_description() {
-        capability_table = builtin_capabilities;
-        screen_columns = 80;
-        screen_lines = 25;
-        ibm_console = 0;
-        dumb_terminal = 0;
-        last_cell_wraps = 1;
-        cursor_left_sequence = "\b";
-        key_sequence_length = 0;
-        char_output_routine = put_char_fast;
-    }
+    static void reset_terminal_description() { test::reset_terminal_globals(); }
 };
 
 // Bytes shown readably in failure messages: ESC as \E, other controls as ^X.

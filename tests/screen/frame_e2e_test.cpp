@@ -38,23 +38,12 @@ std::string bracketed(const std::string& name) {
     return "[" + name + std::string(31 - name.size(), ' ') + "]";
 }
 
-class Frame : public ::testing::TestWithParam<const char*> {
+class Frame : public ::testing::TestWithParam<const char*>, protected scripted_run {
 protected:
     pty_session& start(const std::vector<std::string>& script) {
-        session_ = std::make_unique<pty_session>(driver_options(GetParam()));
-        std::vector<std::string> words = {"clear"};
-        words.insert(words.end(), script.begin(), script.end());
-        words.push_back("ready");
-        words.push_back("wait");
-        EXPECT_TRUE(session_->start(screen_driver(), words));
-        return *session_;
+        return start_script(screen_driver(), driver_options(GetParam()), {"clear"}, script,
+                            {"ready", "wait"});
     }
-    void finish() {
-        session_->type(" ");
-        ASSERT_TRUE(session_->wait_exit()) << session_->dump();
-        EXPECT_EQ(session_->exit_code(), 0);
-    }
-    std::unique_ptr<pty_session> session_;
 };
 
 TEST_P(Frame, MainMenuHeader) {
@@ -133,10 +122,13 @@ TEST_P(Frame, KeyHelpLeavesTheMessageAreaAlone) {
 }
 
 TEST_P(Frame, ShowMessage) {
-    // 31 characters: only the first 28 stay visible.
-    pty_session& s = start({"log:2", "message:Data file open error!! 123", "message:", "message:", "message:"});
+    // 31 characters: only the first 28 stay visible; the key-help bar covers
+    // the rest from column 28.
+    const std::string text = "Data file open error!! 12345678";
+    ASSERT_EQ(text.size(), 31u);
+    pty_session& s = start({"log:2", "message:" + text, "message:", "message:", "message:"});
     ASSERT_TRUE(s.wait_until([&] { return s.bell_count() == 1; })) << s.dump();
-    EXPECT_EQ(s.text_at(1, 0, 28), "Data file open error!! 123  ") << s.dump();
+    EXPECT_EQ(s.text_at(1, 0, 28), text.substr(0, 28)) << s.dump();
     EXPECT_TRUE(s.attributes_at(1, 0).blink);
     expect_blank_reverse_row(s, 1, 28);
     ASSERT_TRUE(type_and_expect(s, "Y", 2, "message 89"));  // not folded

@@ -49,10 +49,22 @@ TEST_F(Keyboard, BuiltInTable) {
         {"\x1b", {27}},          {"\r", {13}},           {"\x03", {3}},
         {"\x1b" "x", {27}},      // typed ahead with ESC: lost
         {std::string("\0M", 2), {0, 'M'}},  // a PC extended key without -IBM
-        {"q\xB1\xFF", {'q', 0xB1, 0xFF}},
+        {"\x1b[Dz", {'z'}},     // the terminal's Left names no key here: swallowed
     };
     expect_keys(cases);
     EXPECT_EQ(key_sequence_length, 2);
+    EXPECT_NE(sent().find('\a'), std::string::npos) << "no bell for the swallowed sequence";
+}
+
+// Bytes 80H-FFH: refused with the bell where the terminal shows only ASCII,
+// taken as they are with Shift-JIS, and never the bytes of a UTF-8 form.
+TEST_F(Keyboard, NonAsciiBytesFollowTheCharacterSet) {
+    console_select_charset(CONSOLE_CHARSET_ASCII);
+    expect_keys({{"q\xB1\xFFz", {'q', 'z'}}, {"\x82\xA0z", {'z'}}});
+    EXPECT_EQ(sent(), "\a\a\a\a");
+    console_select_charset(CONSOLE_CHARSET_SHIFT_JIS);
+    expect_keys({{"q\xB1\xFF", {'q', 0xB1, 0xFF}}});
+    EXPECT_EQ(sent(), "");
 }
 
 TEST_F(Keyboard, TerminalSequences) {
@@ -63,7 +75,11 @@ TEST_F(Keyboard, TerminalSequences) {
         {"\x1b", {27}},           {"\x7f", {8}},             {"\b", {8}},
         {"\x1b[3~x", {KEY_DELETE, 'x'}},  // gathering stops at a whole sequence
         {"\x1bOD\x1bOD\x1bOA", {KEY_LEFT, KEY_LEFT, KEY_UP}},  // a repeating key
-        {"\x1b[5~", {27}},        // no such key: the first byte, the rest dropped
+        // No such key (Page Up, F1, Home, F5): swallowed whole, never ESC
+        // and then its letters.
+        {"\x1b[5~z", {'z'}},      {"\x1bOPz", {'z'}},        {"\x1b[Hz", {'z'}},
+        {"\x1b[15~z", {'z'}},
+        {"\x1b" "x", {27}},        // ESC and a typed-ahead key: the key is lost
         {"\n", {10}},             {"\x10", {KEY_UP}},
     };
     expect_keys(cases);
@@ -111,6 +127,7 @@ TEST_F(Keyboard, OverlongSequenceLengthIsCut) {
 }
 
 TEST_F(Keyboard, DoubleByteCharacters) {
+    console_select_charset(CONSOLE_CHARSET_SHIFT_JIS);
     type("\x82\xA0");
     EXPECT_EQ(read_key_dbcs(), 0x82A0);
     type("\xB1");

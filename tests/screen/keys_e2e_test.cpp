@@ -51,8 +51,12 @@ TEST(Keys, XtermCursorAndEditingKeys) {
                              {"Delete", "\x1b[3~", 7},
                              {"Backspace", "\x7f", 8},
                              {"ESC alone", "\x1b", 27},
-                             {"unknown sequence (F1) gives its first byte", "\x1bOP", 27},
-                             {"after it", "z", 122},
+                             // Sequences of keys the entry does not name are
+                             // swallowed whole: the next key comes.
+                             {"F1, then z", "\x1bOP" "z", 122},
+                             {"Home, then y", "\x1bOH" "y", 121},
+                             {"Page Up, then x", "\x1b[5~" "x", 120},
+                             {"after them", "z", 122},
                          });
 }
 
@@ -67,6 +71,7 @@ TEST(Keys, BuiltInTableKeys) {
                         {"ESC D delete", "\x1b" "D", 7},
                         {"ESC P insert", "\x1bP", 15},
                         {"ESC alone", "\x1b", 27},
+                        {"Left names no key here, then z", "\x1b[D" "z", 122},
                         {"after it", "z", 122},
                     });
 }

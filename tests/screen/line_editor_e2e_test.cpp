@@ -37,24 +37,14 @@ struct terminal_keys {
 void PrintTo(const terminal_keys& c, std::ostream* os) { *os << (*c.term ? c.term : "TERM unset"); }
 
 
-class EditorOnTerminal : public ::testing::TestWithParam<terminal_keys> {
+class EditorOnTerminal : public ::testing::TestWithParam<terminal_keys>, protected scripted_run {
 protected:
     pty_session& start(const std::vector<std::string>& script, bool utf8 = false) {
         env_list env;
         if (utf8) env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
-        session_ = std::make_unique<pty_session>(driver_options(GetParam().term, 25, 80, env));
-        std::vector<std::string> words = {"clear"};
-        words.insert(words.end(), script.begin(), script.end());
-        words.push_back("wait");
-        EXPECT_TRUE(session_->start(screen_driver(), words));
-        return *session_;
+        return start_script(screen_driver(), driver_options(GetParam().term, 25, 80, env), {"clear"},
+                            script, {"wait"});
     }
-    void finish() {
-        session_->type(" ");
-        ASSERT_TRUE(session_->wait_exit()) << session_->dump();
-        EXPECT_EQ(session_->exit_code(), 0);
-    }
-    std::unique_ptr<pty_session> session_;
 };
 
 TEST_P(EditorOnTerminal, FreeTextTypingMovingAndTheLastPosition) {
@@ -187,6 +177,25 @@ TEST_P(EditorOnTerminal, ShiftJisTypedAsUtf8) {
     ASSERT_TRUE(type_to_column(s, k.insert, field_column));
     ASSERT_TRUE(type_to_column(s, "\xe3\x81\x84", field_column + 2));
     ASSERT_TRUE(type_and_expect(s, "\r", 22, "edit 13 [い c  ]"));
+    finish();
+}
+
+// Keys the terminal sends but the editor does not know (Home, F1, Page Up;
+// Left of xterm with TERM unset) ring the bell and leave the field and the
+// edit as they were: never an ESC that ends the edit, nor letters typed in.
+TEST_P(EditorOnTerminal, UnknownKeySequencesAreRefusedWhole) {
+    pty_session& s = start({"edit:5,3,10,-,ab"});
+    ASSERT_TRUE(s.wait_for_text_at(field_row, field_column, "ab        ")) << s.dump();
+    ASSERT_TRUE(type_to_column(s, "x", field_column + 1));
+    for (const char* key : {"\x1b[H", "\x1bOP", "\x1b[5~", "\x1b[D"}) {
+        const int bells = s.bell_count();
+        s.type(key);
+        ASSERT_TRUE(s.wait_until([&] { return s.bell_count() > bells; })) << s.dump();
+    }
+    ASSERT_TRUE(type_to_column(s, "y", field_column + 2));
+    EXPECT_EQ(s.text_at(field_row, field_column, 10), "xyab      ");
+    s.type("\r");
+    ASSERT_TRUE(s.wait_for_text_at(20, 0, "edit 13 [xyab      ]")) << s.dump();
     finish();
 }
 

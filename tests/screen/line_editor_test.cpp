@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_bytes.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 
@@ -14,10 +15,12 @@ namespace {
 
 using namespace zor;
 
-constexpr int ctrl_c = 3, backspace = 8, tab = 9, cr = 13, ctrl_r = 18, esc = 27;
+constexpr int ctrl_r = 18;
+constexpr int backspace = BACKSPACE, tab = TAB, cr = CARRIAGE_RETURN, esc = ESCAPE, ctrl_c = CTRL_C;
 constexpr int hiragana_a = 0x82A0;   // あ
 constexpr int hiragana_i = 0x82A2;   // い
 constexpr int katakana_a = 0xB1;     // ｱ, half width
+constexpr int kanji_nichi = 0x93FA;  // 日
 
 struct edit_case {
     const char* name;
@@ -138,6 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"MaskRightStopsBeforeTheEnd", "???", "abc", 3, repeat(KEY_RIGHT, 5), "abc", 2},
         edit_case{"MaskRefusesPairAtTheLastPosition", "??", "", 2, {'a', hiragana_a}, "a ", 1, EDIT_REFUSED},
         edit_case{"MaskTakesAPairUnderAny", "???", "", 3, {hiragana_a}, "\x82\xa0 ", 2},
+        // Under a mask a typed character never splits a pair nor moves text
+        // off its positions, and a pair never covers a literal.
+        edit_case{"MaskSingleOverAPairKeepsPositions", "\?\?-\?\?", "", 5,
+                  {hiragana_a, kanji_nichi, KEY_LEFT, KEY_LEFT, KEY_LEFT, 'a', 'b'},
+                  "ab-\x93\xfa", 3},
+        edit_case{"MaskSingleOverAPairBeforeALiteral", "\?\?-", "\x82\xa0-", 3, {KEY_INSERT, 'a'},
+                  "a -", 1},
+        edit_case{"MaskPairNeverCoversALiteral", "?-", "", 2, {hiragana_a}, "  ", 0, EDIT_REFUSED},
+        edit_case{"MaskPairBeforeALiteral", "\?\?-", "", 3, {hiragana_a}, "\x82\xa0-", 3},
         edit_case{"UpperCaseUnderLowerX", "x?", "", 2, {'A'}, "a ", 1},
         edit_case{"LowerCaseUnderLowerXRefused", "x?", "", 2, {'a'}, "  ", 0, EDIT_REFUSED},
         edit_case{"LowerCaseUnderUpperX", "X?", "", 2, {'b'}, "B ", 1},

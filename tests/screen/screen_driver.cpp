@@ -16,13 +16,16 @@
 //   edit:C,R,W,MASK,TEXT  edit_text_line at (C, R), width W, MASK ("-" for
 //                      none), logs "edit KEY [TEXT AFTER]"
 //   put:C,R,TEXT       move_cursor (C, R), put_string (TEXT)
-//   move:C,R  eol:C  eos:C,R  clear  scroll:TOP,N  hide  show  bell
+//   text:TEXT          put_string (TEXT) where the cursor stands
+//   move:C,R  eol:C[,R]  eos:C,R  clear  scroll:TOP,N  hide  show  bell
 //   reverse  blink  underline  bold  off
 //   header:N  help:N  spaces:N  box:X1,Y1,X2,Y2,REV
 //   message:TEXT       show_message, logs "message KEY"
 //   yesno:TEXT         ask_yes_no, logs "yesno KEY"
 //   func:N target:N timesys:N device:N identdevice:N state:N name:TEXT
 //   libfile:TEXT workfile:TEXT   (comet slots)
+//   reinit             end_terminal, then init_terminal again (a return
+//                      from the shell)
 //   exit:N             ends the program with status N without end_terminal
 // After the last word the terminal is ended and the status is 0.
 #include <cstdio>
@@ -145,7 +148,11 @@ bool run_word(std::string_view word) {
         std::vector<int> n = numbers(args, 2);
         move_cursor(n[0], n[1]);
     } else if (op == "eol") {
-        clear_to_eol(value);
+        const bool has_row = args.find(',') != std::string_view::npos;
+        std::vector<int> n = numbers(args, 2);
+        clear_to_eol(n[0], has_row ? n[1] : -1);
+    } else if (op == "text") {
+        put_string(text.c_str());
     } else if (op == "eos") {
         std::vector<int> n = numbers(args, 2);
         clear_to_eos(n[0], n[1]);
@@ -202,6 +209,9 @@ bool run_word(std::string_view word) {
         set_name_slot_text(environment_block.lib_comet_file, text);
     } else if (op == "workfile") {
         set_name_slot_text(environment_block.comet_file, text);
+    } else if (op == "reinit") {
+        end_terminal();
+        if (init_terminal(std::getenv("TERM")) != 0) console_exit(9);
     } else if (op == "exit") {
         console_exit(value);
     } else {

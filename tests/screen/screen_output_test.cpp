@@ -58,6 +58,10 @@ TEST_F(ScreenOutput, ClearToEndOfLineWithoutCeLeavesTheSavedCursorAlone) {
     EXPECT_EQ(sent(), want);
     clear_to_eol(80);
     EXPECT_EQ(sent(), "");
+    // With the row known the cursor goes back by its address.
+    last_cell_wraps = 1;
+    clear_to_eol(70, 24);
+    EXPECT_EQ(sent(), std::string(9, ' ') + "\x1b[25;71H");
 }
 
 TEST_F(ScreenOutput, ClearScreenWithoutClOrCdGoesLineByLine) {
@@ -66,12 +70,13 @@ TEST_F(ScreenOutput, ClearScreenWithoutClOrCdGoesLineByLine) {
     capability_table[CAP_CE] = nullptr;
     last_cell_wraps = 0;
     clear_screen();
-    const std::string line = std::string(80, ' ') + std::string(79, '\b');
-    std::string want = "\x1b[01;01H" + line;
-    for (int row = 1; row < 25; ++row) {
+    // Each row: its address, 80 blanks and its address again (the clear goes
+    // back by cursor address, the row being known).
+    std::string want;
+    for (int row = 0; row < 25; ++row) {
         char move[16];
         std::snprintf(move, sizeof move, "\x1b[%02d;01H", row + 1);
-        want += move + line;
+        want += move + std::string(80, ' ') + move;
     }
     want += "\x1b[01;01H";
     const std::string got = sent();

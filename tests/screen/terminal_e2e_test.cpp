@@ -84,13 +84,41 @@ TEST(ConsoleScreen, ClearingTheBottomLineWithoutCeNeverScrolls) {
     for (const char* term : {"zt-noel", "zt-noel-wrap"}) {
         SCOPED_TRACE(term);
         pty_session s(driver_options(term, 25, 80, {{"TERMINFO", dir.path()}}));
-        ASSERT_TRUE(s.start(screen_driver(), {"-dumb", "put:0,0,top", "put:0,24,0123456789",
-                                              "move:3,24", "eol:3", "put:0,23,<", "move:3,24", "eol:3",
-                                              "log:5", "ready", "wait"}));
+        // The cursor goes back to where the clear started: the text written
+        // after it, without a move, lands there (with the row given by cursor
+        // address, without it by cursor-left moves).
+        ASSERT_TRUE(s.start(screen_driver(),
+                            {"-dumb", "put:0,0,top", "put:0,24,0123456789", "move:3,24", "eol:3,24",
+                             "text:A", "put:0,23,<", "move:5,24", "eol:5", "text:B",
+                             "put:0,10,0123456789", "move:2,10", "eol:2,10", "text:C", "log:5",
+                             "ready", "wait"}));
         ASSERT_TRUE(s.wait_for_text("ready")) << s.dump();
         EXPECT_EQ(s.text_at(0, 0, 3), "top") << s.dump();
-        EXPECT_EQ(s.row_text(24).substr(0, 4), "012 ") << s.dump();
+        EXPECT_EQ(s.row_text(24).substr(0, 7), "012A B ") << s.dump();
         EXPECT_EQ(s.text_at(23, 0, 1), "<") << s.dump();
+        EXPECT_EQ(s.row_text(10).substr(0, 4), "01C ") << s.dump();
+        s.type("q");
+        ASSERT_TRUE(s.wait_exit()) << s.dump();
+    }
+}
+
+// scroll_up_from through the dl of real entries: the rows from the top row
+// down move up, blank rows come in at the bottom, the rows above stay, and
+// the cursor is back on the text it stood on.
+TEST(ConsoleScreen, ScrollUpFromWithARealEntrysDeleteLine) {
+    for (const char* term : {"xterm", "linux", "screen"}) {
+        SCOPED_TRACE(term);
+        pty_session s(driver_options(term));
+        ASSERT_TRUE(s.start(screen_driver(),
+                            {"-dumb", "put:0,0,row0", "put:0,1,row1", "put:0,2,row2", "put:0,3,row3",
+                             "put:0,4,row4", "put:0,5,row5", "put:0,6,row6", "put:0,24,bottom",
+                             "move:2,6", "scroll:3,2", "text:X", "log:12", "ready", "wait"}));
+        ASSERT_TRUE(s.wait_for_text("ready")) << s.dump();
+        const char* const want[] = {"row0", "row1", "row2", "row5", "roX6", "    ", "    "};
+        for (int row = 0; row < 7; ++row)
+            EXPECT_EQ(s.text_at(row, 0, 4), want[row]) << "row " << row << s.dump();
+        EXPECT_EQ(s.text_at(22, 0, 6), "bottom") << s.dump();
+        EXPECT_EQ(s.row_text(24).find_first_not_of(' '), std::string::npos) << s.dump();
         s.type("q");
         ASSERT_TRUE(s.wait_exit()) << s.dump();
     }

@@ -123,7 +123,7 @@ TEST(TerminalSetup, Vt100LacksDeleteLine) {
 TEST_F(TerminfoEntries, MissingOptionalCapabilitiesWarnAndWait) {
     pty_session s(options("zor-noce"));
     ASSERT_TRUE(s.start(screen_driver(), {"ready", "key", "put:0,5,0123456789", "move:3,5", "eol:3",
-                                          "put:0,6,after", "ready", "wait"}));
+                                          "text:X", "put:0,6,after", "ready", "wait"}));
     ASSERT_TRUE(s.wait_for_text("Hit any key.")) << s.dump();
     EXPECT_EQ(s.row_text(0).substr(0, 26), "WARNING: 'ce' is lacking. ") << s.dump();
     EXPECT_EQ(s.row_text(1).substr(0, 26), "WARNING: 'kl' is lacking. ") << s.dump();
@@ -134,9 +134,38 @@ TEST_F(TerminfoEntries, MissingOptionalCapabilitiesWarnAndWait) {
     // The kl slot took the built-in backspace.
     ASSERT_TRUE(type_and_expect(s, "\b", 21, "key 19"));
     ASSERT_TRUE(s.wait_for_text_at(22, 0, "ready")) << s.dump();
-    // Without ce the line is cleared with blanks and the cursor stays put.
-    EXPECT_EQ(s.text_at(5, 0, 12), "012         ") << s.dump();
+    // Without ce the line is cleared with blanks and the cursor goes back to
+    // where the clear started: the X written next, without a move, lands there.
+    EXPECT_EQ(s.text_at(5, 0, 12), "012X        ") << s.dump();
     EXPECT_EQ(s.text_at(6, 0, 5), "after") << s.dump();
+    s.type("q");
+    ASSERT_TRUE(s.wait_exit()) << s.dump();
+    EXPECT_EQ(s.exit_code(), 0);
+    expect_modes_restored(s);
+}
+
+// A second set-up after the first was ended, as after the shell or the
+// outside program returns: raw mode, the entry's ti and keypad mode come
+// back, and the keys still translate.
+TEST(TerminalSetup, SecondSetUpAfterEndingTheFirst) {
+    pty_session s(driver_options("xterm"));
+    ASSERT_TRUE(s.start(screen_driver(), {"put:0,0,first", "reinit", "clear", "put:0,0,again", "log:2",
+                                          "ready", "key", "wait"}));
+    ASSERT_TRUE(s.wait_for_text_at(2, 0, "ready")) << s.dump();
+    EXPECT_EQ(s.text_at(0, 0, 5), "again") << s.dump();
+    termios raw{};
+    ASSERT_TRUE(s.terminal_modes(raw));
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u) << "raw mode is not on again";
+    const auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = s.output().find(what); at != std::string::npos;
+             at = s.output().find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\x1b[?1049h"), 2u) << "ti";
+    EXPECT_EQ(count("\x1b[?1h\x1b="), 2u) << "keypad transmit";
+    EXPECT_TRUE(type_and_expect(s, "\x1bOA", 3, "key 5"));
     s.type("q");
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(s.exit_code(), 0);

@@ -4,6 +4,8 @@
 #include "screen/char_output.h"
 #include "screen/keyboard.h"
 #include "shell/settings.h"
+#include "support/settings_guard.h"
+#include "support/terminal_globals.h"
 
 #include <gtest/gtest.h>
 
@@ -58,24 +60,13 @@ protected:
         // A key read that waits for ever fails the test instead of hanging it.
         alarm(60);
         open_terminal(80, 25);
-        capability_table = builtin_capabilities;
-        screen_columns = 80;
-        screen_lines = 25;
-        dumb_terminal = 0;
-        ibm_console = 0;
-        key_sequence_length = 0;
+        test::reset_terminal_globals();
         switch_block.fast_console_output = 1;
     }
     void TearDown() override {
         alarm(0);
         console_use_descriptors(0, 1);
-        capability_table = builtin_capabilities;
-        screen_columns = 80;
-        screen_lines = 25;
-        dumb_terminal = 0;
-        ibm_console = 0;
-        key_sequence_length = 0;
-        char_output_routine = put_char_fast;
+        test::reset_terminal_globals();
         close(master_);
         close(slave_);
     }
@@ -124,6 +115,7 @@ protected:
         }
         return got;
     }
+    test::settings_guard settings_{false};
     int master_ = -1;
     int slave_ = -1;
 };

@@ -63,7 +63,7 @@ TEST(CommandInterpreterEndToEnd, BangStartsTheShellFromALongDirectoryAndComesBac
     ASSERT_TRUE(s.start()) << s.dump();
     ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
     s.clear_output();
-    s.type("!");
+    s.press("!");
     // Back from the shell: the main menu again, on the same item.
     ASSERT_TRUE(s.wait_until([&] { return read_record(tools).has_value(); })) << s.dump();
     ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
@@ -81,11 +81,26 @@ TEST(CommandInterpreterEndToEnd, BangStartsTheShellFromALongDirectoryAndComesBac
     EXPECT_NE(record.find("\necho\n"), std::string::npos) << record;
 
     // Raw mode again: one key moves the menu cursor without Enter.
-    s.type(" ");
+    s.press(" ");
     ASSERT_TRUE(s.wait_until([&] { return s.attributes_at(6, 3).underline; })) << s.dump();
-    s.type("q");
+
+    // The shell's "cd /" did not move the program: a changed setting is
+    // saved as ./ZOR.SYS in the long directory it started in.
+    s.press("s");
+    ASSERT_TRUE(s.wait_for_text("ZOR : System control")) << s.dump();
+    s.press(" ");
+    ASSERT_TRUE(s.wait_until([&] { return s.attributes_at(5, 46).reverse; })) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text_at(6, 5, "* Time system")) << s.dump();
+    s.press("\x1b");
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+    s.press("q");
+    ASSERT_TRUE(s.wait_for_text("Save environment ? (y/n)")) << s.dump();
+    s.press("y");
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(s.exit_code(), 0);
+    EXPECT_EQ(s.read_file(o.start_in + "/ZOR.SYS").value_or("").size(), 748u);
+    EXPECT_FALSE(s.read_file("ZOR.SYS").has_value());
 }
 
 TEST(CommandInterpreterEndToEnd, NoShellAnywhereSaysShellNotFound) {
@@ -94,12 +109,12 @@ TEST(CommandInterpreterEndToEnd, NoShellAnywhereSaysShellNotFound) {
     zor_session s(o);
     ASSERT_TRUE(s.start()) << s.dump();
     ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
-    s.type("!");
+    s.press("!");
     ASSERT_TRUE(s.wait_for_text("Shell NOT found")) << s.dump();
     EXPECT_NE(s.row_text(0).find("ZOR : System utility"), std::string::npos) << s.dump();
-    s.type("x");
+    s.press("x");
     ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
-    s.type("q");
+    s.press("q");
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(s.exit_code(), 0);
 }

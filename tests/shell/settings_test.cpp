@@ -2,6 +2,7 @@
 #include "shell/settings.h"
 
 #include "platform/syscalls.h"
+#include "support/settings_guard.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -287,7 +288,6 @@ protected:
         const char* zor = getenv("ZOR");
         had_zor_ = zor != nullptr;
         if (had_zor_) old_zor_ = zor;
-        reset_blocks();
         settings_path.clear();
     }
     void TearDown() override {
@@ -299,13 +299,8 @@ protected:
             unsetenv("ZOR");
         std::error_code ec;
         fs::remove_all(root_, ec);
-        reset_blocks();
-        settings_path.clear();
     }
-    static void reset_blocks() {
-        switch_block = default_switch_block();
-        environment_block = default_environment_block();
-    }
+    static void reset_blocks() { test::settings_guard::use_defaults(); }
     std::string make_dir(const std::string& name) {
         const fs::path p = root_ / name;
         fs::create_directories(p);
@@ -340,6 +335,7 @@ protected:
         EXPECT_TRUE(std::equal(written.begin(), written.end(), want.begin())) << path;
     }
 
+    test::settings_guard settings_;
     fs::path root_;
     fs::path old_cwd_;
     bool had_zor_ = false;

@@ -41,7 +41,7 @@ TEST(StartupEndToEnd, FirstRunOpensOnSystemControlBesideTheBanner) {
     EXPECT_FALSE(s.cursor_visible());
 
     // Nothing changed: Quit asks nothing and writes nothing.
-    s.type("q");
+    s.press("q");
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(s.exit_code(), 0);
     EXPECT_FALSE(s.read_file("ZOR.SYS").has_value());
@@ -55,7 +55,7 @@ TEST(StartupEndToEnd, WholeSettingsFileOpensOnEphemerisAndQuitAsksNothing) {
     s.wait_quiet();
     EXPECT_TRUE(item_highlighted(s, ephemeris_row)) << s.dump();
     EXPECT_FALSE(item_highlighted(s, system_control_row)) << s.dump();
-    s.type("q");
+    s.press("q");
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(s.exit_code(), 0);
     EXPECT_EQ(s.read_file("ZOR.SYS"), default_settings_bytes());
@@ -73,7 +73,7 @@ TEST(StartupEndToEnd, EnvironmentOnlySettingsFileOpensOnSystemControl) {
     ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
     s.wait_quiet();
     EXPECT_TRUE(item_highlighted(s, system_control_row)) << s.dump();
-    s.type("q");
+    s.press("q");
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(s.exit_code(), 0);
     EXPECT_EQ(s.read_file("ZOR.SYS"), bytes);
@@ -83,32 +83,16 @@ TEST(StartupEndToEnd, EscapeAndCtrlCInTheMainMenuDoNotQuit) {
     zor_session s;
     ASSERT_TRUE(s.start()) << s.dump();
     ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
-    s.type("\x1b");
+    s.press("\x1b");
     s.wait_quiet(300);
-    s.type("\x03");
+    s.press("\x03");
     s.wait_quiet(300);
     EXPECT_TRUE(s.running()) << s.dump();
     // The menu runs again on the same item.
     EXPECT_TRUE(item_highlighted(s, system_control_row)) << s.dump();
-    s.type(" ");  // down to Filer
+    s.press(" ");  // down to Filer
     ASSERT_TRUE(s.wait_until([&] { return item_highlighted(s, system_control_row + 1); })) << s.dump();
-    s.type("q");
-    ASSERT_TRUE(s.wait_exit()) << s.dump();
-    EXPECT_EQ(s.exit_code(), 0);
-}
-
-TEST(StartupEndToEnd, ItemsStillToComeSayNotSupported) {
-    zor_session s;
-    ASSERT_TRUE(s.start()) << s.dump();
-    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
-    for (const char* key : {"e", "l", "f"}) {
-        s.type(key);
-        ASSERT_TRUE(s.wait_for_text("Sorry, Not supported yet.")) << key << "\n" << s.dump();
-        s.type("\r");
-        ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find("Sorry") == std::string::npos; }))
-            << key << "\n" << s.dump();
-    }
-    s.type("q");
+    s.press("q");
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(s.exit_code(), 0);
 }

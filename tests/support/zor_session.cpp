@@ -36,7 +36,8 @@ std::string zor_binary() { return std::string(ZOR_BINARY_DIR) + "/zor"; }
 zor_session::zor_session(zor_options options)
     : pty_session(session_options(options, directory_.path(),
                                   start_directory(options, directory_.path()))),
-      start_dir_(start_directory(options, directory_.path())) {
+      start_dir_(start_directory(options, directory_.path())),
+      binary_(zor_binary()) {
     std::error_code ignored;
     std::filesystem::create_directories(start_dir_, ignored);
     if (options.user_id != -1) {
@@ -45,11 +46,26 @@ zor_session::zor_session(zor_options options)
             ::chmod(d.c_str(), 0777);
             if (d == dir()) break;
         }
+        // The build tree may be closed to other users (a checkout under a
+        // private directory): run a copy that the user can reach.
+        const std::string copy = dir() + "/.zor-binary";
+        std::filesystem::create_directories(copy, ignored);
+        ::chmod(copy.c_str(), 0755);
+        if (std::filesystem::copy_file(zor_binary(), copy + "/zor",
+                                       std::filesystem::copy_options::overwrite_existing, ignored)) {
+            ::chmod((copy + "/zor").c_str(), 0755);
+            binary_ = copy + "/zor";
+        }
     }
 }
 
 bool zor_session::start(const std::vector<std::string>& args) {
-    return pty_session::start(zor_binary(), args);
+    return pty_session::start(binary_, args);
+}
+
+void zor_session::press(std::string_view keys, int quiet_ms) {
+    wait_quiet(quiet_ms);
+    type(keys);
 }
 
 std::string zor_session::path(std::string_view name) const {

@@ -19,6 +19,12 @@
 //   EXPECT_EQ(s.exit_code(), 0);
 //   std::optional<std::string> saved = s.read_file("ZOR.SYS");
 //
+// Menus and fields drop the keys typed ahead of them (each one flushes the
+// keyboard before it waits), so a test types each key only once the program
+// waits for it: wait for the screen to show the answer to the key before,
+// then use press(), which waits until the output has stopped (the program
+// writes its output out just before it blocks for a key) and types.
+//
 // Every screen check of pty_session (wait_for_text, text_at, attributes_at,
 // cursor, bell_count, terminal_modes...) works on the session directly.
 #pragma once
@@ -64,6 +70,9 @@ public:
     // Starts zor with args (argv[0] is added).
     bool start(const std::vector<std::string>& args = {});
 
+    // Waits until no output has come for quiet_ms, then types keys.
+    void press(std::string_view keys, int quiet_ms = 100);
+
     // The working directory (absolute), and the absolute path of name in it.
     const std::string& dir() const { return directory_.path(); }
     std::string path(std::string_view name) const;
@@ -81,6 +90,7 @@ public:
 
 private:
     std::string start_dir_;
+    std::string binary_;
 };
 
 }  // namespace zor::test
