@@ -111,6 +111,32 @@ TEST(IdentificationEndToEnd, OutputControlSetsModeScrollAndDevice) {
     EXPECT_EQ(sw.ident_output_device, 0);
 }
 
+// The date, range and location items open their forms, and ESC brings the
+// sub-menu back.
+TEST(IdentificationEndToEnd, TheMenuOpensTheDateRangeAndLocationForms) {
+    zor_session s;
+    ASSERT_TRUE(start_with(s)) << s.dump();
+    ASSERT_TRUE(open_identification_menu(s)) << s.dump();
+    struct form_case {
+        const char* key;
+        const char* title;
+    };
+    for (const form_case& f : {form_case{"d", "Edit Current Date"}, form_case{"r", "Edit Current Range"},
+                               form_case{"l", "Edit Current Obs. Location"}}) {
+        press(s, f.key);
+        ASSERT_TRUE(s.wait_until([&] { return s.row_text(0).find(f.title) == 0; })) << f.key << "\n" << s.dump();
+        ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find("Main-Menu(ESC)") == std::string::npos; }))
+            << f.key << "\n" << s.dump();
+        press(s, "\x1b");
+        // The form's title stays until the sub-menu draws again; its key
+        // help is back at once.
+        ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find("Main-Menu(ESC)") != std::string::npos; }))
+            << f.key << "\n" << s.dump();
+    }
+    press(s, "b");
+    ASSERT_TRUE(s.wait_for_text("Q/Quit")) << s.dump();
+}
+
 TEST(IdentificationEndToEnd, CalculationToTheScreenListsTheWholeLibrary) {
     zor_session s;
     ASSERT_TRUE(start_with(s)) << s.dump();
