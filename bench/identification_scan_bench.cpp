@@ -167,6 +167,7 @@ void BM_verify(benchmark::State& state) {
     int64_t parse_mismatches = 0;
     int64_t decision_mismatches = 0;
     int64_t estimate_misses = 0;
+    int64_t first_pass_kept = 0;
     double worst = 0.0;
     double worst_estimate = 0.0;
     for (auto _ : state) {
@@ -211,7 +212,10 @@ void BM_verify(benchmark::State& state) {
             vector3 c{};
             double delta_c = 0.0, r_c = 0.0;
             compute_identification_position(sky, estimate, estimate_gauss, &c, &delta_c, &r_c);
-            if (in_a && !may_lie_within_radius(estimate_sky, c, delta_c)) ++estimate_misses;
+            if (in_a && (!may_lie_within_radius(estimate_sky, c, delta_c) ||
+                         first_pass_rules_out(estimate_sky, estimate, estimate_gauss)))
+                ++estimate_misses;
+            if (!first_pass_rules_out(estimate_sky, estimate, estimate_gauss)) ++first_pass_kept;
             const double dx = c.x / delta_c - b.x / delta_b;
             const double dy = c.y / delta_c - b.y / delta_b;
             const double dz = c.z / delta_c - b.z / delta_b;
@@ -224,6 +228,7 @@ void BM_verify(benchmark::State& state) {
     state.counters["radius_mismatches"] = static_cast<double>(decision_mismatches);
     state.counters["worst_delta_rel"] = worst;
     state.counters["estimate_misses"] = static_cast<double>(estimate_misses);
+    state.counters["first_pass_kept"] = static_cast<double>(first_pass_kept);
     state.counters["worst_estimate_rad"] = worst_estimate;
 }
 

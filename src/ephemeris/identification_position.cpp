@@ -189,6 +189,40 @@ void compute_identification_position(const identification_sky& sky, const orbit_
     *r = radius;
 }
 
+bool first_pass_rules_out(const identification_sky& sky, const orbit_element& element,
+                          gauss_vectors gauss) {
+    const double e = element.eccentricity;
+    const double a = element.semi_major_axis;
+    if (sky.rejects_nothing || e > near_parabolic_eccentricity || !(a > 0.0)) return false;
+    // The first pass of the loop: the light time of the first guess.
+    kepler_memory memory{};
+    double xi = 0.0;
+    double eta = 0.0;
+    double r = 0.0;
+    const double dt = sky.jd - light_time_per_au_days * first_delta_guess_au - element.perihelion_time;
+    elliptic_pass(element, dt, &memory, &xi, &eta, &r);
+    vector3 position{};
+    orbit_plane_to_geocentric(gauss, xi, eta, sky.sun, &position);
+    const double delta =
+        std::sqrt(position.x * position.x + position.y * position.y + position.z * position.z);
+    // The converged light time differs from the guessed one by about
+    // |delta - 1.5| light days per AU; in that time the object moves at its
+    // speed (vis-viva) while the Sun vector stays. Twice that bounds the
+    // displacement, and the displacement over the distance bounds the
+    // angle (which in turn bounds the chord between the two directions).
+    const double speed = k_gauss * std::sqrt(std::fmax(2.0 / r - 1.0 / a, 0.0));
+    const double shift =
+        2.0 * speed * light_time_per_au_days * (std::fabs(delta - first_delta_guess_au) + 1.0);
+    if (!(delta > 4.0 * shift) || !(shift < 0.1)) return false;
+    const double angle_bound = shift / (delta - shift);
+    const double dx = position.x / delta - sky.centre.x;
+    const double dy = position.y / delta - sky.centre.y;
+    const double dz = position.z / delta - sky.centre.z;
+    const double chord = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // A chord shortens by at most the chord between the two directions.
+    return chord - angle_bound > sky.chord_limit;
+}
+
 bool may_lie_within_radius(const identification_sky& sky, vector3 object, double delta) {
     if (sky.rejects_nothing || !(delta > 0.0)) return true;
     const double dx = object.x / delta - sky.centre.x;

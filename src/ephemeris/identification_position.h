@@ -64,6 +64,16 @@ void compute_identification_position(const identification_sky& sky, const orbit_
                                      gauss_vectors gauss, vector3* object, double* delta,
                                      double* r);
 
+// True when the first light-time pass alone shows that element lies
+// farther than radius plus the sky's margin from the centre: the direction
+// of that pass, less a bound on how far the converged direction can lie
+// from it (the object's vis-viva speed over the light time still to be
+// corrected, doubled), is still outside. Only for elliptic orbits up to
+// near_parabolic_eccentricity, and not where the bound is no longer small
+// against the distance; false otherwise (the full loop must decide).
+bool first_pass_rules_out(const identification_sky& sky, const orbit_element& element,
+                          gauss_vectors gauss);
+
 // False only when the direction of object (length delta) lies farther than
 // radius plus the sky's margin (identification_reject_margin unless
 // widened) from the centre, measured by the

@@ -235,14 +235,6 @@ scan_end end_of_unknown_file(element_file& file) {
     return scan_end{!empty, 0};
 }
 
-// The Gauss vectors and the light-time position of element.
-void locate_object(const identification_sky& sky, const orbit_element& element,
-                   gauss_vectors* gauss, object_position* position) {
-    compute_gauss_vectors(element, gauss);
-    compute_identification_position(sky, element, *gauss, &position->object, &position->delta,
-                                    &position->r);
-}
-
 // Step 9: the records in file order; returns how the scan ended and counts
 // the listed objects.
 scan_end scan_records(element_file& file, int16_t record_length, report_output* stream,
@@ -263,13 +255,15 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
         // the exact orbit and position decide.
         const int16_t parsed = estimate_library_orbit(record_buffer, record_length, &element, &extra);
         gauss_vectors gauss{};
-        object_position position{};
-        locate_object(sky, element, &gauss, &position);
+        compute_gauss_vectors(element, &gauss);
         if (parsed == LIBRARY_ORBIT_ESTIMATE) {
-            if (!may_lie_within_radius(estimate_sky, position.object, position.delta)) continue;
+            if (first_pass_rules_out(estimate_sky, element, gauss)) continue;
             parse_library_orbit(record_buffer, record_length, &element, &extra);
-            locate_object(sky, element, &gauss, &position);
+            compute_gauss_vectors(element, &gauss);
         }
+        object_position position{};
+        compute_identification_position(sky, element, gauss, &position.object, &position.delta,
+                                        &position.r);
         if (!may_lie_within_radius(sky, position.object, position.delta)) continue;
         identified_object found{};
         if (!test_identified_object(sky, element, position, &found)) continue;

@@ -167,5 +167,52 @@ TEST_F(IdentificationPositionTest, PreTestKeepsEverythingTheExactTestKeeps) {
     }
 }
 
+// The first pass rules out only what the converged position puts outside:
+// for fields whose edge passes just beyond the object (down to 1e-6 rad, the
+// light-time correction is far larger), never; for a field across the sky,
+// always for these orbits.
+TEST_F(IdentificationPositionTest, FirstPassRulesOutOnlyWhatLiesOutside) {
+    struct orbit_case {
+        double a;
+        double e;
+    };
+    constexpr orbit_case orbits[] = {{0.9, 0.1}, {1.1, 0.5}, {2.77, 0.08}, {5.2, 0.05}, {2.2, 0.9},
+                                     {42.0, 0.3}};
+    int ruled_out_far = 0;
+    int cases = 0;
+    for (const orbit_case& oc : orbits) {
+        for (int k = 0; k < 36; ++k) {
+            const orbit_element p = minor_planet(oc.a, oc.e, 10.0 * k + 3.0, 11.0 * k);
+            gauss_vectors gauss{};
+            compute_gauss_vectors(p, &gauss);
+            identification_sky probe{};
+            prepare_identification_sky(2461376.0, site_longitude, site_latitude, site_height, 0.0,
+                                       0.0, pi, &probe);
+            vector3 object{};
+            double delta = 0.0, r = 0.0;
+            compute_identification_position(probe, p, gauss, &object, &delta, &r);
+            const double ra = std::atan2(object.y, object.x);
+            const double dec = std::atan2(object.z, std::hypot(object.x, object.y));
+            for (double radius : {1e-6, 1e-4, 1e-2, 0.3}) {
+                // A centre north of the object, the object just inside the field.
+                identification_sky sky{};
+                const double centre_dec = dec + radius * (1.0 - 1e-9) > half_pi ? dec - radius * (1.0 - 1e-9)
+                                                                              : dec + radius * (1.0 - 1e-9);
+                prepare_identification_sky(2461376.0, site_longitude, site_latitude, site_height,
+                                           ra, centre_dec, radius, &sky);
+                EXPECT_FALSE(first_pass_rules_out(sky, p, gauss))
+                    << "a " << oc.a << " e " << oc.e << " k " << k << " radius " << radius;
+                ++cases;
+            }
+            identification_sky far{};
+            prepare_identification_sky(2461376.0, site_longitude, site_latitude, site_height,
+                                       ra + pi, -dec, 0.1, &far);
+            if (first_pass_rules_out(far, p, gauss)) ++ruled_out_far;
+        }
+    }
+    EXPECT_EQ(cases, 6 * 36 * 4);
+    EXPECT_EQ(ruled_out_far, 6 * 36);
+}
+
 }  // namespace
 }  // namespace zor
