@@ -8,7 +8,12 @@
 //                from the centre (the estimate of the orbit);
 //   parse_ref:   read and parsed by the element-file reader;
 //   scan:        the whole scan as the menu runs it (ESC poll before each
-//                record, positions, the three tests, the list);
+//                record, positions, the three tests, the list), on one
+//                core (workers:0) and with worker threads on the others
+//                (workers:-1, as the program runs by default);
+//   reference_positions: the yardstick in the same conditions: the
+//                light-time position of every record the usual way
+//                (compute_geocentric_position), without reading or parsing;
 //   verify:      once: the scan's reader against the element-file reader,
 //                bit for bit, the scan's position against
 //                compute_geocentric_position, and the position from the
@@ -25,12 +30,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "astro/angles.h"
 #include "astro/constants.h"
 #include "astro/orbit.h"
 #include "elements/element_file.h"
 #include "elements/orbit_element.h"
+#include "ephemeris/identification_ahead.h"
 #include "ephemeris/identification_position.h"
 #include "ephemeris/identification_scan.h"
 #include "ephemeris/library_record_parser.h"
@@ -144,10 +151,14 @@ void BM_parse_ref(benchmark::State& state) {
     });
 }
 
+// Arg: worker threads beside the scan's own (0: one core).
 void BM_scan(benchmark::State& state) {
     identification_outcome outcome{};
+    const int workers = state.range(0) < 0 ? identification_ahead::available_threads()
+                                           : static_cast<int>(state.range(0));
     for (auto _ : state) {
         set_up_search();
+        identification_worker_count = workers;
         outcome = list_identified_objects(console_stream);
         if (!outcome.library_opened) {
             state.SkipWithError("no library");
@@ -156,6 +167,38 @@ void BM_scan(benchmark::State& state) {
     }
     count_records(state, outcome.stopped_at);
     state.counters["listed"] = outcome.listed;
+    state.counters["workers"] = workers;
+}
+
+// The yardstick, in the same conditions: the light-time position of every
+// record by compute_geocentric_position (Gauss vectors included), from
+// orbits parsed beforehand, with no reading and no parsing timed.
+void BM_reference_positions(benchmark::State& state) {
+    int16_t length = -1;
+    element_stream file = open_library(state, &length);
+    if (!file) return;
+    std::vector<orbit_element> orbits;
+    orbit_element element{};
+    element_extra extra{};
+    for (int32_t n = 0; read_element_record(*file, n, length, record_buffer.data()) == RECORD_OK; ++n) {
+        parse_library_orbit(record_buffer, length, &element, &extra);
+        orbits.push_back(element);
+    }
+    identification_sky sky{};
+    const environment_block_t& env = environment_block;
+    prepare_identification_sky(env.current_date, env.longitude, env.latitude, env.height,
+                               env.centre_ra, env.centre_dec, env.search_radius, &sky);
+    for (auto _ : state) {
+        for (const orbit_element& o : orbits) {
+            gauss_vectors gauss{};
+            compute_gauss_vectors(o, &gauss);
+            vector3 object{};
+            double ra = 0.0, dec = 0.0, delta = 0.0, r = 0.0;
+            compute_geocentric_position(sky.jd, o, gauss, sky.sun, &object, &ra, &dec, &delta, &r);
+            benchmark::DoNotOptimize(object);
+        }
+    }
+    count_records(state, static_cast<int64_t>(orbits.size()));
 }
 
 bool same_bits(const void* a, const void* b, std::size_t size) {
@@ -236,7 +279,8 @@ BENCHMARK(BM_read)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_parse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_parse_position)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_parse_ref)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_scan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_scan)->ArgName("workers")->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_reference_positions)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_verify)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "astro/quantities.h"
 #include "elements/element_file.h"
 #include "elements/orbit_element.h"
+#include "ephemeris/identification_ahead.h"
 #include "ephemeris/identification_list.h"
 #include "ephemeris/identification_position.h"
 #include "ephemeris/library_record_parser.h"
@@ -32,6 +33,8 @@
 #include "shell/settings.h"
 
 namespace zor {
+
+int identification_worker_count = -1;
 
 namespace {
 
@@ -242,6 +245,10 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
     if (record_length < 0) return end_of_unknown_file(file);
     identification_sky estimate_sky = sky;
     widen_reject_margin(&estimate_sky, identification_estimate_margin);
+    identification_ahead ahead;
+    const int workers = identification_worker_count >= 0 ? identification_worker_count
+                                                         : identification_ahead::available_threads();
+    ahead.start(library_path(), record_length, estimate_sky, workers);
     const input_watch_during_scan watch;
     orbit_element element{};
     element_extra extra{};
@@ -251,15 +258,24 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
             read_element_record(file, record_number, record_length, record_buffer.data());
         if (code == RECORD_AT_END) return scan_end{false, record_number};
         if (code != RECORD_OK) return scan_end{true, record_number};
-        // Far from the centre an estimate of the orbit settles it; near it,
-        // the exact orbit and position decide.
-        const int16_t parsed = estimate_library_orbit(record_buffer, record_length, &element, &extra);
+        // Far from the centre an estimate of the orbit settles it (worked
+        // out ahead by the workers, or here); near it, the exact orbit and
+        // position decide.
+        const int8_t verdict = ahead.verdict(record_number, record_buffer);
+        if (verdict == AHEAD_RULED_OUT) continue;
         gauss_vectors gauss{};
-        compute_gauss_vectors(element, &gauss);
-        if (parsed == LIBRARY_ORBIT_ESTIMATE) {
-            if (first_pass_rules_out(estimate_sky, element, gauss)) continue;
+        if (verdict == AHEAD_COMPUTE) {
             parse_library_orbit(record_buffer, record_length, &element, &extra);
             compute_gauss_vectors(element, &gauss);
+        } else {
+            const int16_t parsed =
+                estimate_library_orbit(record_buffer, record_length, &element, &extra);
+            compute_gauss_vectors(element, &gauss);
+            if (parsed == LIBRARY_ORBIT_ESTIMATE) {
+                if (first_pass_rules_out(estimate_sky, element, gauss)) continue;
+                parse_library_orbit(record_buffer, record_length, &element, &extra);
+                compute_gauss_vectors(element, &gauss);
+            }
         }
         object_position position{};
         compute_identification_position(sky, element, gauss, &position.object, &position.delta,

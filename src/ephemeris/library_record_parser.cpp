@@ -238,7 +238,6 @@ int16_t estimate_library_orbit(const library_record& buffer, int16_t record_leng
         parse_with_element_file_reader(record, record_length, element, extra);
         return LIBRARY_ORBIT_EXACT;
     }
-    std::memcpy(static_cast<void*>(extra), &cleared_extra, sizeof *extra);
     read_layout_a_orbit<false>(record, element);
     return LIBRARY_ORBIT_ESTIMATE;
 }

@@ -38,7 +38,8 @@ void parse_library_orbit(const library_record& record, int16_t record_length,
 // A cheaper first reading for a scan, which needs the exact orbit only of
 // the records near the centre: for layout A (without a NUL byte) the fields
 // of the position, each within 2 units in its last place of the exact value
-// (the number, name and magnitudes are left out), and LIBRARY_ORBIT_ESTIMATE;
+// (the number, name and magnitudes are left out, extra is not touched), and
+// LIBRARY_ORBIT_ESTIMATE;
 // for every other record the exact orbit of parse_library_orbit and
 // LIBRARY_ORBIT_EXACT.
 enum : int16_t {

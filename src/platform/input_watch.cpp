@@ -58,6 +58,9 @@ void begin_input_watch() {
 
 bool input_may_be_waiting() {
     if (watch_failed || !watching) return true;
+    // A plain read first: the exchange, a locked instruction, only when
+    // the flag is up.
+    if (input_flag.load(std::memory_order_relaxed) == 0) return false;
     return input_flag.exchange(0, std::memory_order_relaxed) != 0;
 }
 
