@@ -98,7 +98,7 @@ bool output_would_destroy_library() {
     return !output.empty() && is_same_file(library, output);
 }
 
-// Step 3: the stream of the list, falling back to the console.
+// The stream of the list, falling back to the console.
 report_output* open_identification_output() {
     report_output* output = console_stream;
     if (open_report_output(switch_block.ident_output_device, name_slot_text(output_file_slot()),
@@ -169,7 +169,7 @@ bool test_identified_object(const identification_sky& sky, const orbit_element& 
 
 namespace {
 
-// Step 9.9: one row in the output mode; returns its screen lines.
+// One row in the output mode; returns its screen lines.
 int print_object(report_output* stream, const identification_sky& sky,
                  const orbit_element& element, gauss_vectors gauss,
                  const identified_object& object) {
@@ -208,7 +208,7 @@ void make_room(list_screen& screen) {
     }
 }
 
-// Step 9.11: counts the row against the page; false when the user quits.
+// Counts the row against the page; false when the user quits.
 bool page_after_row(list_screen& screen) {
     if (!screen.paging) return true;
     screen.remaining -= screen.last_height;
@@ -238,7 +238,7 @@ scan_end end_of_unknown_file(element_file& file) {
     return scan_end{!empty, 0};
 }
 
-// Step 9: the records in file order; returns how the scan ended and counts
+// The records in file order; returns how the scan ended and counts
 // the listed objects.
 scan_end scan_records(element_file& file, int16_t record_length, report_output* stream,
                       const identification_sky& sky, list_screen& screen, int32_t* count) {
@@ -294,7 +294,7 @@ scan_end scan_records(element_file& file, int16_t record_length, report_output* 
     }
 }
 
-// Step 11: the count, then the messages of a scan that did not end well.
+// The count, then the messages of a scan that did not end well.
 void show_result(const identification_outcome& outcome, bool write_failed) {
     draw_header(TITLE_IDENTIFICATION_CALC);
     char text[80];
