@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -194,8 +196,11 @@ TEST(IdentificationEndToEnd, EscapeEndsALongScan) {
     zor_session s;
     ASSERT_TRUE(start_with(s, {}, library)) << s.dump();
     ASSERT_TRUE(open_identification_menu(s)) << s.dump();
+    // Without reading the screen for a while the program soon waits for the
+    // terminal with its list half written; the ESC typed meanwhile must end
+    // the scan at the next record once it goes on.
     press(s, "c");
-    ASSERT_TRUE(s.wait_for_text("Identified Object Name")) << s.dump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     s.type("\x1b");
     ASSERT_TRUE(s.wait_for_text(" Astroids", 20000)) << s.dump();
     const std::string row = s.row_text(1);
