@@ -89,11 +89,12 @@ void read_comet_provisional(const record_reader& r, int tail_start, orbit_elemen
         length = static_cast<std::size_t>(std::snprintf(text, sizeof text, "%ld", number));
     } else {
         const std::string_view prefix = r.field(0, 3);
-        std::memcpy(text, prefix.data(), prefix.size());
+        // An empty field may have no data at all: memcpy must not see it.
+        if (!prefix.empty()) std::memcpy(text, prefix.data(), prefix.size());
         length = prefix.size();
     }
     const std::string_view tail = r.field(tail_start, tail_width);
-    std::memcpy(text + length, tail.data(), tail.size());
+    if (!tail.empty()) std::memcpy(text + length, tail.data(), tail.size());
     set_fixed_text(element.provisional, std::string_view(text, length + tail.size()));
 }
 

@@ -8,6 +8,7 @@
 
 #include "astro/calendar.h"
 #include "astro/constants.h"
+#include "astro/frames.h"
 #include "astro/orbit.h"
 #include "elements/node_passages.h"
 #include "platform/sjis.h"
@@ -48,8 +49,6 @@ template <std::size_t N>
 std::string field(const std::array<char, N>& f) {
     return std::string(fixed_text(f));
 }
-
-bool j2000_elements() { return switch_index(switch_block.element_equinox, 2) == 1; }
 
 // A date of the sheet: year, five-character month name and day with its
 // fraction, in the given day format ("%8.5lf", "%4.1lf" or "%5.2lf").
@@ -96,7 +95,7 @@ void append_node_passage(sheet_text& text, const char* label, const node_passage
     }
     // The tag belongs to the date; without a date its place stays blank.
     const char* r_label = !dated ? "            r:"
-                          : j2000_elements() ? " TT         r:"
+                          : elements_are_j2000() ? " TT         r:"
                                              : " ET         r:";
     if (p.has_distance) {
         append_labelled_value(text, r_label, "%6.3lf\n", p.distance);
@@ -129,7 +128,7 @@ void append_orientation(sheet_text& text, const orbit_element& element,
 
 void append_equinox_line(sheet_text& text, const char* indent) {
     std::string line = indent;
-    line += j2000_elements() ? "[Equinox:2000.0]\n" : "[Equinox:1950.0]\n";
+    line += elements_are_j2000() ? "[Equinox:2000.0]\n" : "[Equinox:1950.0]\n";
     append_label(text, line.c_str());
 }
 
@@ -233,7 +232,7 @@ sheet_text format_comet_sheet(int32_t record, const orbit_element& element,
 
     append_date(t, "Perihelion time                    (T): ", element.perihelion_time, "%8.5lf");
     append_labelled_value(t,
-                          j2000_elements() ? " TT\nPerihelion distance                (q): "
+                          elements_are_j2000() ? " TT\nPerihelion distance                (q): "
                                            : " ET\nPerihelion distance                (q): ",
                           "%11.7lf", q);
     append_labelled_value(t, " AU           Px=", vector_format, d.pq.px);
@@ -252,7 +251,7 @@ sheet_text format_comet_sheet(int32_t record, const orbit_element& element,
         append_labelled_value(t, "Osculation epoch               (Epoch): ", "%s", dash_line);
     } else {
         append_date(t, "Osculation epoch               (Epoch): ", element.epoch, "%4.1lf");
-        append_label(t, j2000_elements() ? " TT\n" : " ET\n");
+        append_label(t, elements_are_j2000() ? " TT\n" : " ET\n");
     }
 
     if (e < 1.0) {
@@ -309,7 +308,7 @@ sheet_text format_minor_planet_sheet(int32_t record, const orbit_element& elemen
     append_equinox_line(t, "                                      ");
 
     append_date(t, "Osculation epoch               (Epoch): ", element.epoch, "%4.1lf");
-    append_label(t, j2000_elements() ? " TT\n" : " ET\n");
+    append_label(t, elements_are_j2000() ? " TT\n" : " ET\n");
 
     if (element.slope_g == 0.0) {
         append_labelled_value(t, "Absolute magnitude              B(1,0): ", "%5.2lf", element.h2);
@@ -333,7 +332,7 @@ sheet_text format_minor_planet_sheet(int32_t record, const orbit_element& elemen
     if (has_t) {
         append_date(t, " AU\nPerihelion time                    (T): ", perihelion_time, "%8.5lf");
         append_labelled_value(t,
-                              j2000_elements() ? " TT\nPerihelion distance                (q): "
+                              elements_are_j2000() ? " TT\nPerihelion distance                (q): "
                                                : " ET\nPerihelion distance                (q): ",
                               "%11.7lf", element.perihelion_distance);
     } else {

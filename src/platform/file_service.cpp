@@ -11,6 +11,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +98,27 @@ std::string replacement_target(const std::string& target) {
 }
 
 constexpr int replacement_name_tries = 100;
+
+// write_all_to_descriptor with SIGPIPE held back: a pipe whose reader has
+// gone (a print command that failed) gives EPIPE instead of ending the
+// program. A SIGPIPE raised meanwhile is taken off again, unless one was
+// pending already.
+file_result write_without_sigpipe(int fd, const void* data, std::size_t size) {
+    sigset_t pipe_only, old_mask, pending;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    sigpending(&pending);
+    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_only, &old_mask);
+    const file_result result = write_all_to_descriptor(fd, data, size);
+    if (result.error == EPIPE && !was_pending) {
+        const timespec no_wait{0, 0};
+        while (sigtimedwait(&pipe_only, nullptr, &no_wait) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    return result;
+}
 
 // Reads until size bytes came or the file ended: at offset, or at the current
 // position when offset is negative.
@@ -429,7 +452,7 @@ file_result dos_text_writer::flush() {
         used_ = 0;
         return error_;
     }
-    keep_first_failure(write_all_to_descriptor(fd_, buffer_.data(), used_));
+    keep_first_failure(write_without_sigpipe(fd_, buffer_.data(), used_));
     used_ = 0;
     return error_;
 }

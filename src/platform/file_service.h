@@ -17,7 +17,8 @@
 //   file as it was;
 // - dos_text_writer: a text stream in which LF goes out as CR LF (reports,
 //   QIB and TuLO files, a pipe to a print command), with a failed flag that
-//   stays set after any write error.
+//   stays set after any write error; a pipe whose reader has gone is such an
+//   error (EPIPE), never the end of the program.
 #pragma once
 
 #include <array>

@@ -135,8 +135,8 @@ uint16_t edit_system_control_form(void*) {
         set_magnitude_columns_for_target();
     }
     if (switch_block.element_equinox != old_equinox) clear_point_cache();
-    draw_header(0);
-    draw_key_help(0);
+    draw_header(TITLE_MAIN_MENU);
+    draw_key_help(HELP_MAIN_MENU);
     return 0;
 }
 

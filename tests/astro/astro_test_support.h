@@ -1,6 +1,6 @@
-// Helpers shared by the astronomy and ephemeris tests (switch settings put
-// back after a test come from support/settings_guard.h): %.17g texts, and the reader of the reference
-// tables under tests/data/astro.
+// Helpers shared by the astronomy and ephemeris tests (settings put back
+// after a test come from support/saved_settings.h): %.17g texts, and the
+// reader of the reference tables under tests/data/astro.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "astro/constants.h"
 #include "astro/orbit.h"
 #include "shell/settings.h"
-#include "support/settings_guard.h"
+#include "support/saved_settings.h"
 
 namespace zor::test {
 

@@ -46,7 +46,7 @@ protected:
     static void use_j2000() { switch_block.element_equinox = 1; }
 
 private:
-    test::settings_guard settings_{false};
+    test::saved_settings settings_;
 };
 
 const vector3 sample_vectors[] = {

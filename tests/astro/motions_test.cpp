@@ -42,7 +42,7 @@ protected:
     }
 
 private:
-    test::settings_guard settings_;
+    test::saved_settings settings_{test::saved_settings::from_defaults};
 };
 
 // An observer in Tokyo.

@@ -34,6 +34,17 @@ orbit_element make_orbit(double e, double q, double a, double n) {
     return el;
 }
 
+// An orbit of e and q whose a, P and n come from the element relations, as
+// the element store feeds them to the solvers.
+orbit_element comet_orbit(double e, double q) {
+    orbit_element el = make_empty_element();
+    el.perihelion_time = 2451000.5;
+    el.eccentricity = e;
+    el.perihelion_distance = q;
+    derive_comet_elements(el);
+    return el;
+}
+
 // The solver compute_geocentric_position takes for this eccentricity.
 double solve_for(const orbit_element& el, double dt, double* xi, double* eta, double* r) {
     if (el.eccentricity > near_parabolic_eccentricity)
@@ -133,9 +144,7 @@ TEST(KeplerSolvers, AtPerihelionGiveQ) {
     } cases[] = {{0.0, 1.0}, {0.3, 1.4}, {0.95, 0.8}, {0.9500001, 0.8},
                  {1.0, 1.0}, {1.2, 0.7}, {3.36, 2.0}};
     for (const auto& c : cases) {
-        const double a = c.e == 1.0 ? 0.0 : c.q / (1.0 - c.e);
-        const double n = c.e < 1.0 ? k_gauss / (a * std::sqrt(a)) : 0.0;
-        const orbit_element el = make_orbit(c.e, c.q, a, n);
+        const orbit_element el = comet_orbit(c.e, c.q);
         double xi = 1.0;
         double eta = 1.0;
         double r = 0.0;
@@ -161,9 +170,7 @@ TEST(NearParabolic, WorkedCases) {
         {1.01, 1.0, -1000.0, -8.1307102553, -6.1952554107, 10.2220173578},
     };
     for (const auto& c : cases) {
-        const double a = c.q / (1.0 - c.e);
-        const double n = c.e < 1.0 ? k_gauss / (a * std::sqrt(a)) : 0.0;
-        const orbit_element el = make_orbit(c.e, c.q, a, n);
+        const orbit_element el = comet_orbit(c.e, c.q);
         double xi = 0.0;
         double eta = 0.0;
         double r = 0.0;
@@ -180,18 +187,18 @@ TEST(NearParabolic, WorkedCases) {
             double eeta = 0.0;
             double er = 0.0;
             solve_kepler_elliptic(el, c.dt, &exi, &eeta, &er);
-            EXPECT_NEAR(xi, exi, 1e-10);
-            EXPECT_NEAR(eta, eeta, 1e-10);
-            EXPECT_NEAR(r, er, 1e-10);
+            // n comes from the element relation, whose k of 0.985607669
+            // degrees a day lies 8e-9 below the Gaussian constant of the
+            // near-parabolic series: 6e-10 AU after 100 days.
+            EXPECT_NEAR(xi, exi, 1e-9);
+            EXPECT_NEAR(eta, eeta, 1e-9);
+            EXPECT_NEAR(r, er, 1e-9);
         }
     }
 }
 
 TEST(NearParabolic, HandsFarEllipsesToTheEllipticSolver) {
-    const double q = 1.0;
-    const double e = 0.951;
-    const double a = q / (1.0 - e);
-    const orbit_element el = make_orbit(e, q, a, k_gauss / (a * std::sqrt(a)));
+    const orbit_element el = comet_orbit(0.951, 1.0);
     double xi = 0.0;
     double eta = 0.0;
     double r = 0.0;

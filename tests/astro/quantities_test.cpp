@@ -53,11 +53,11 @@ TEST(Magnitudes, HgAtZeroPhaseIsTheDistanceTermForAnySlope) {
 }
 
 TEST(Magnitudes, HgWithZeroSlopeStaysOnTheHgCurve) {
-    // G = 0 keeps the H, G phase function (the B formula is the callers' choice):
-    // at 20 degrees it dims by 2.5 log10(e) 3.33 tan(10 deg)^0.63, not by 0.46.
+    // G = 0 keeps the H, G phase function (the B formula is the callers'
+    // choice): at 20 degrees the worked value is 11.2115724 (the first phase
+    // function alone), not the 10.46 of the B system.
     double v = compute_hg_magnitude(10.0, 0.0, 1.0, 1.0, 20.0 * deg);
-    double dimming = 2.5 * 3.33 * std::pow(std::tan(10.0 * deg), 0.63) / std::log(10.0);
-    EXPECT_NEAR(v, 10.0 + dimming, 1e-12);
+    EXPECT_NEAR(v, 11.21157242183372, 1e-12);
     EXPECT_GT(std::fabs(v - compute_b_magnitude(10.0, 1.0, 1.0, 20.0 * deg)), 0.1);
 }
 
@@ -258,7 +258,7 @@ protected:
     }
 
 private:
-    test::settings_guard settings_{false};
+    test::saved_settings settings_;
 };
 
 TEST_F(Heliographic, LatitudeOfTheDiscCentreSeenFromTheEarth) {

@@ -117,19 +117,8 @@ TEST(LookupDeltaT, KeyBelongsToTheOlderRow) {
 }
 
 class ShownTime : public testing::Test {
-protected:
-    void SetUp() override {
-        saved_switches_ = switch_block;
-        saved_environment_ = environment_block;
-    }
-    void TearDown() override {
-        switch_block = saved_switches_;
-        environment_block = saved_environment_;
-    }
-
 private:
-    switch_block_t saved_switches_{};
-    environment_block_t saved_environment_{};
+    test::saved_settings settings_;
 };
 
 TEST_F(ShownTime, EachTimeSystem) {

@@ -16,6 +16,7 @@
 #include "element_test_support.h"
 #include "platform/syscalls.h"
 #include "screen/console_capture.h"
+#include "support/saved_settings.h"
 
 namespace zor {
 namespace {
@@ -44,9 +45,6 @@ class ElementFile : public ConsoleCapture {
 protected:
     void SetUp() override {
         ConsoleCapture::SetUp();
-        saved_environment_ = environment_block;
-        saved_switches_ = switch_block;
-        saved_function_ = current_function;
         // Short: a file name slot holds 64 characters.
         static int serial = 0;
         directory_ = std::filesystem::temp_directory_path() /
@@ -59,9 +57,6 @@ protected:
     }
     void TearDown() override {
         std::filesystem::remove_all(directory_);
-        environment_block = saved_environment_;
-        switch_block = saved_switches_;
-        current_function = saved_function_;
         ConsoleCapture::TearDown();
     }
     std::string path(const std::string& name) const { return (directory_ / name).string(); }
@@ -83,9 +78,7 @@ protected:
     element_stream open(int16_t& length) { return open_element_file(&length); }
 
     std::filesystem::path directory_;
-    environment_block_t saved_environment_{};
-    switch_block_t saved_switches_{};
-    int16_t saved_function_ = 0;
+    test::saved_settings settings_;
 };
 
 TEST_F(ElementFile, TheFunctionAndTargetChooseTheFile) {

@@ -12,6 +12,7 @@
 #include "elements/element_sheets.h"
 #include "elements/node_passages.h"
 #include "shell/settings.h"
+#include "support/saved_settings.h"
 
 namespace {
 
@@ -72,12 +73,8 @@ orbit_element ceres() {
 
 class ElementSheets : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = switch_block;
-        switch_block.element_equinox = 1;
-    }
-    void TearDown() override { switch_block = saved_; }
-    switch_block_t saved_{};
+    void SetUp() override { switch_block.element_equinox = 1; }
+    test::saved_settings settings_;
 };
 
 // Rows of the sheet, counted from screen row 2.

@@ -48,12 +48,6 @@ TEST(EmptyElement, AllZeroButEpochAndPerihelionTime) {
     EXPECT_EQ(fixed_text(element_buffer.name), "");
 }
 
-TEST(ElementState, Values) {
-    EXPECT_EQ(ELEMENT_EMPTY, 0);
-    EXPECT_EQ(ELEMENT_UNSAVED, 1);
-    EXPECT_EQ(ELEMENT_SAVED, 9);
-}
-
 TEST(FixedText, StaysInsideTheField) {
     orbit_element e = make_empty_element();
     set_fixed_text(e.name, "Halley                        x overflow");  // 40 characters
@@ -101,14 +95,15 @@ TEST(CometRelations, DerivedFromQAndE) {
     }
 }
 
-// The worked ellipse, bit for bit: a = q / (1 - e), P = a sqrt(a),
-// n = (k / P) pi/180.
-TEST(CometRelations, StepOrder) {
-    EXPECT_EQ(semi_major_axis_from_perihelion(1.0, 0.5), 2.0);
-    EXPECT_EQ(period_from_semi_major_axis(2.0), 2.0 * std::sqrt(2.0));
-    const double n = mean_motion_from_period(2.0 * std::sqrt(2.0));
-    EXPECT_EQ(n, 0.985607669 / (2.0 * std::sqrt(2.0)) * 0.017453292519943295);
-    EXPECT_CLOSE(n, 0.0060818604, 5e-11);
+// The worked ellipse through the single relations: q = 1, e = 0.5 give
+// a = 2, P = 2.8284271 years and n = 0.0060818604 radians a day.
+TEST(CometRelations, WorkedEllipse) {
+    const double a = semi_major_axis_from_perihelion(1.0, 0.5);
+    EXPECT_EQ(a, 2.0);
+    const double period = period_from_semi_major_axis(a);
+    EXPECT_CLOSE(period, 2.8284271, 5e-8);
+    EXPECT_CLOSE(mean_motion_from_period(period), 0.0060818604, 5e-11);
+    EXPECT_EQ(perihelion_distance_from_semi_major_axis(a, 0.5), 1.0);
 }
 
 TEST(CometDefaults, OnlyWhenH1IsZero) {

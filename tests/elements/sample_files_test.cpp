@@ -9,6 +9,7 @@
 #include <string>
 
 #include "element_test_support.h"
+#include "support/saved_settings.h"
 
 namespace zor {
 namespace {
@@ -32,17 +33,7 @@ constexpr sample samples[] = {
 
 class SampleFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_environment_ = environment_block;
-        saved_switches_ = switch_block;
-        saved_function_ = current_function;
-        current_function = FUNC_IDENTIFICATION;
-    }
-    void TearDown() override {
-        environment_block = saved_environment_;
-        switch_block = saved_switches_;
-        current_function = saved_function_;
-    }
+    void SetUp() override { current_function = FUNC_IDENTIFICATION; }
     // Opens a sample file as the library of its target.
     element_stream open_sample(const sample& s, int16_t& length) {
         test::set_target(s.target);
@@ -77,9 +68,7 @@ protected:
         EXPECT_EQ(static_cast<int32_t>(records.size()), last + 1) << s.file;
         return records;
     }
-    environment_block_t saved_environment_{};
-    switch_block_t saved_switches_{};
-    int16_t saved_function_ = 0;
+    test::saved_settings settings_;
 };
 
 TEST_F(SampleFiles, EveryFileReadsToItsEndWithAFewHundredObjects) {

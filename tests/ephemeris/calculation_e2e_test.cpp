@@ -271,14 +271,20 @@ TEST(EphemerisCalculation, RefusalsAndTheAccuracyQuestion) {
     s.type("\r");
     ASSERT_TRUE(logged(s, "points 0 device 0"));
     ASSERT_TRUE(s.wait_for_text_at(1, 0, "Mismatch accuracy. Continue?")) << s.dump();
+    // Each answer cancels; the next run asks again. A key is typed only once
+    // the question it answers has been sent.
+    auto asked_again = [&] {
+        return s.wait_until([&] { return s.output().find("Mismatch") != std::string::npos; });
+    };
+    s.clear_output();
     s.type("N");
-    ASSERT_TRUE(s.wait_for_text_at(1, 0, "Mismatch accuracy. Continue?")) << s.dump();
+    ASSERT_TRUE(asked_again()) << s.dump();
     EXPECT_EQ(rstrip(s.row_text(2)), "");
+    s.wait_quiet(200);
     s.clear_output();
     s.type("\x1b");
-    // The next question comes once ESC was taken as a key of its own.
-    ASSERT_TRUE(s.wait_until([&] { return s.output().find("Mismatch") != std::string::npos; }))
-        << s.dump();
+    ASSERT_TRUE(asked_again()) << s.dump();
+    s.wait_quiet(200);
     s.type("y");
     ASSERT_TRUE(finish_run(s, 3));
     EXPECT_TRUE(logged(s, "points 4 device 0"));

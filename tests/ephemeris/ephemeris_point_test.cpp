@@ -40,7 +40,7 @@ protected:
     void TearDown() override { element_buffer = saved_element_; }
 
 private:
-    test::settings_guard settings_;
+    test::saved_settings settings_{test::saved_settings::from_defaults};
     orbit_element saved_element_{};
 };
 

@@ -389,12 +389,14 @@ TEST_F(FileService, DosTextWriterOnAPipe) {
     // A reader that went away.
     ASSERT_EQ(pipe(p), 0);
     close(p[0]);
-    signal(SIGPIPE, SIG_IGN);
     out.attach(p[1], false);
     out.put("x");
-    const file_result r = out.close();
-    signal(SIGPIPE, SIG_DFL);
+    const file_result r = out.close();  // alive: SIGPIPE never reached the process
     EXPECT_EQ(r.error, EPIPE);
+    EXPECT_TRUE(out.failed());
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
     close(p[1]);
 }
 

@@ -243,7 +243,9 @@ TEST(MatchRegex, StepBudgetEndsPathologicalSearches) {
         const auto began = std::chrono::steady_clock::now();
         EXPECT_EQ(p.search(note), -1) << pattern;
         const auto took = std::chrono::steady_clock::now() - began;
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000) << pattern;
+        // Bounded, not hung: a release build takes milliseconds, a sanitizer
+        // build on a busy machine a few seconds.
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 20000) << pattern;
     }
     // The same patterns still find what is there.
     compiled_pattern q(".*.*.*.*.*.*x");

@@ -16,7 +16,6 @@ namespace {
 using namespace zor;
 
 constexpr int ctrl_r = 18;
-constexpr int backspace = BACKSPACE, tab = TAB, cr = CARRIAGE_RETURN, esc = ESCAPE, ctrl_c = CTRL_C;
 constexpr int hiragana_a = 0x82A0;   // あ
 constexpr int hiragana_i = 0x82A2;   // い
 constexpr int katakana_a = 0xB1;     // ｱ, half width
@@ -87,23 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "ab        ", 9, EDIT_REFUSED},
         edit_case{"FullLineTakesWidthLessOne", nullptr, "", 4, {'a', 'b', 'c', 'd'}, "abc ", 3, EDIT_REFUSED},
         edit_case{"ControlCharacterRefused", nullptr, "ab", 5, {1}, "ab   ", 0, EDIT_REFUSED},
-        edit_case{"TabBlanksFromTheCursor", nullptr, "abcdef", 10, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, tab},
+        edit_case{"TabBlanksFromTheCursor", nullptr, "abcdef", 10, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, TAB},
                   "abc       ", 3, EDIT_ACCEPT},
-        edit_case{"EscAccepts", nullptr, "ab", 4, {'z', esc}, "zab ", 1, EDIT_ACCEPT},
-        edit_case{"CrAccepts", nullptr, "ab", 4, {cr}, "ab  ", 0, EDIT_ACCEPT},
+        edit_case{"EscAccepts", nullptr, "ab", 4, {'z', ESCAPE}, "zab ", 1, EDIT_ACCEPT},
+        edit_case{"CrAccepts", nullptr, "ab", 4, {CARRIAGE_RETURN}, "ab  ", 0, EDIT_ACCEPT},
         edit_case{"UpAccepts", nullptr, "ab", 4, {KEY_UP}, "ab  ", 0, EDIT_ACCEPT},
         edit_case{"DownAccepts", nullptr, "ab", 4, {KEY_DOWN}, "ab  ", 0, EDIT_ACCEPT},
-        edit_case{"CtrlCCancels", nullptr, "ab", 4, {'z', ctrl_c}, "zab ", 1, EDIT_CANCEL},
+        edit_case{"CtrlCCancels", nullptr, "ab", 4, {'z', CTRL_C}, "zab ", 1, EDIT_CANCEL},
         edit_case{"CtrlRRestarts", nullptr, "ab", 4, {'z', ctrl_r}, "zab ", 1, EDIT_RESTART},
         edit_case{"DeleteAtTheCursor", nullptr, "abc", 5, {KEY_RIGHT, KEY_DELETE}, "ac   ", 1},
-        edit_case{"BackspaceAtOneRemovesTheFirstByte", nullptr, "ab", 4, {KEY_RIGHT, backspace}, "b   ", 0},
-        edit_case{"BackspaceAtZeroDoesNothing", nullptr, "ab", 4, {backspace}, "ab  ", 0},
+        edit_case{"BackspaceAtOneRemovesTheFirstByte", nullptr, "ab", 4, {KEY_RIGHT, BACKSPACE}, "b   ", 0},
+        edit_case{"BackspaceAtZeroDoesNothing", nullptr, "ab", 4, {BACKSPACE}, "ab  ", 0},
         edit_case{"InsertKeyTogglesToOverwrite", nullptr, "abc", 5, {KEY_INSERT, 'x', 'y'}, "xyc  ", 2},
         edit_case{"LeftAtZeroStays", nullptr, "ab", 4, {KEY_LEFT}, "ab  ", 0},
         // Shift-JIS without a mask.
         edit_case{"DoubleByteInsertPushesRightByTwo", nullptr, "abcd", 8, {KEY_RIGHT, hiragana_a},
                   "a\x82\xa0" "bcd  ", 3},
-        edit_case{"BackspaceRemovesBothBytes", nullptr, "abcd", 8, {KEY_RIGHT, hiragana_a, backspace},
+        edit_case{"BackspaceRemovesBothBytes", nullptr, "abcd", 8, {KEY_RIGHT, hiragana_a, BACKSPACE},
                   "abcd    ", 1},
         edit_case{"RightStepsOverAPair", nullptr, "\x82\xa0" "b", 5, {KEY_RIGHT}, "\x82\xa0" "b  ", 2},
         edit_case{"LeftStepsOverAPair", nullptr, "\x82\xa0" "b", 5, {KEY_RIGHT, KEY_RIGHT, KEY_LEFT, KEY_LEFT},
@@ -134,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"MaskLiteralFilledInWhenReached", "(\?\?)", "abcd", 4, {'x', 'y'}, "(xy)", 4},
         edit_case{"MaskSkipsLiteralsAfterTyping", "\?\?-\?\?", "", 5, {'a', 'b', 'c'}, "ab-c ", 4},
         edit_case{"MaskOverwrites", "???", "abc", 3, {'x'}, "xbc", 1},
-        edit_case{"MaskBackspaceMovesLeft", "???", "abc", 3, {KEY_RIGHT, KEY_RIGHT, backspace}, "abc", 1},
+        edit_case{"MaskBackspaceMovesLeft", "???", "abc", 3, {KEY_RIGHT, KEY_RIGHT, BACKSPACE}, "abc", 1},
         edit_case{"MaskDeleteAndInsertDoNothing", "???", "abc", 3, {KEY_DELETE, KEY_INSERT, 'x'}, "xbc", 1},
         edit_case{"FullMaskedFieldStopsAtItsWidth", "??", "", 2, {'a', 'b', 'c', 'd'}, "ab", 2, EDIT_REFUSED},
         edit_case{"FullMaskedFieldWithTrailingLiteral", "\?\?-", "", 3, {'a', 'b', 'c'}, "ab-", 3, EDIT_REFUSED},

@@ -4,7 +4,7 @@
 #include "screen/char_output.h"
 #include "screen/keyboard.h"
 #include "shell/settings.h"
-#include "support/settings_guard.h"
+#include "support/saved_settings.h"
 #include "support/terminal_globals.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +115,7 @@ protected:
         }
         return got;
     }
-    test::settings_guard settings_{false};
+    test::saved_settings settings_;
     int master_ = -1;
     int slave_ = -1;
 };

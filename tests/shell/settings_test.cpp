@@ -2,7 +2,7 @@
 #include "shell/settings.h"
 
 #include "platform/syscalls.h"
-#include "support/settings_guard.h"
+#include "support/saved_settings.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -300,7 +300,7 @@ protected:
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
-    static void reset_blocks() { test::settings_guard::use_defaults(); }
+    static void reset_blocks() { test::saved_settings::use_defaults(); }
     std::string make_dir(const std::string& name) {
         const fs::path p = root_ / name;
         fs::create_directories(p);
@@ -335,7 +335,7 @@ protected:
         EXPECT_TRUE(std::equal(written.begin(), written.end(), want.begin())) << path;
     }
 
-    test::settings_guard settings_;
+    test::saved_settings settings_{test::saved_settings::from_defaults};
     fs::path root_;
     fs::path old_cwd_;
     bool had_zor_ = false;
