@@ -15,8 +15,8 @@
 
 namespace zor {
 
-// A record as read_element_record leaves it in a buffer of the size of
-// record_buffer (the reader looks at whole words inside it).
+// A record as read_element_record leaves it, in a buffer of the size of
+// record_buffer.
 using library_record = std::array<char, MAX_RECORD_LENGTH>;
 
 // A decimal number of a fixed field of width bytes at text, as
