@@ -100,8 +100,10 @@ element_stream open_library(benchmark::State& state, int16_t* length) {
 
 void count_records(benchmark::State& state, int64_t records) {
     state.counters["records"] = static_cast<double>(records);
-    state.counters["records_per_s"] =
-        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    // Every iteration is a whole pass: the rate is over all of them.
+    state.counters["records_per_s"] = benchmark::Counter(
+        static_cast<double>(records) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
 }
 
 // Reads (and with parse, parses) every record; returns how many.
