@@ -11,6 +11,7 @@
 #include "screen/help_numbers.h"
 #include "screen/screen_output.h"
 #include "shell/date_forms.h"
+#include "shell/qib_launch.h"
 #include "shell/settings.h"
 
 namespace zor {
@@ -236,7 +237,7 @@ menu_item ephemeris_menu[] = {
     command_item('1', "Select output item 1 ", select_output_items_1),
     command_item('2', "Select output item 2 ", select_output_items_2),
     command_item('O', "Output control       ", edit_ephemeris_output_control),
-    command_item('X', "Invoke QIB           ", show_not_supported),
+    command_item('X', "Invoke QIB           ", invoke_qib),
     command_item('B', "Back to Main Menu    ", leave_menu),
     end_of_menu,
 };
