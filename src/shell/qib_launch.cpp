@@ -12,6 +12,7 @@
 #include "screen/help_numbers.h"
 #include "screen/screen_output.h"
 #include "screen/terminal.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 
 namespace zor {
@@ -22,6 +23,11 @@ const char* start_failure_text(int error) {
     if (error == ENOENT) return "Program NOT found";
     if (error == ENOMEM) return "NOT enough memory";
     return "Unknown error";
+}
+
+// The title of the menu QIB is started from.
+int16_t menu_title() {
+    return current_function == FUNC_EPHEMERIS ? TITLE_EPHEMERIS : TITLE_IDENTIFICATION;
 }
 
 }  // namespace
@@ -40,19 +46,25 @@ uint16_t invoke_qib(void*) {
         return 0;
     }
     const std::string program = find_qib_program();
+    if (program.empty()) {
+        // Nothing to start: the terminal is kept as it is, screen and all.
+        show_message(start_failure_text(ENOENT));
+        draw_key_help(HELP_SUB_MENU);
+        return MENU_NO_REDRAW;
+    }
     end_terminal();
     show_cursor();
-    int error = ENOENT;
-    if (!program.empty()) {
-        const char* argv[] = {qib_program_name, nullptr};
-        error = replace_program(program.c_str(), argv);
-    }
-    // Still here: the start failed.
+    const char* argv[] = {qib_program_name, nullptr};
+    const int error = replace_program(program.c_str(), argv);
+    // Still here: the start failed. Setting the terminal up again may have
+    // cleared the screen (a terminal with a screen of its own for full-screen
+    // programs), so the menu's header and items are drawn again.
     if (init_terminal(terminal_name()) != 0) console_exit(fatal_exit_status);
     hide_cursor();
+    draw_header(menu_title());
     show_message(start_failure_text(error));
     draw_key_help(HELP_SUB_MENU);
-    return MENU_NO_REDRAW;
+    return 0;
 }
 
 }  // namespace zor

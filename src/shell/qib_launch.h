@@ -20,8 +20,10 @@ std::string find_qib_program();
 // gives the terminal back and replaces the program with QIB, whose single
 // argument is "qib.exe". When that start fails the terminal is set up again
 // (a failure ends the program with status 9) and "Program NOT found", "NOT
-// enough memory" or "Unknown error" is shown. Returns MENU_NO_REDRAW after
-// the answer yes, else 0.
+// enough memory" or "Unknown error" is shown; a qib.exe that is not found
+// is told without giving the terminal up. Returns MENU_NO_REDRAW after the
+// answer yes when nothing was started, 0 after a failed start (the menu is
+// drawn again) or any other answer.
 uint16_t invoke_qib(void* unused);
 
 }  // namespace zor

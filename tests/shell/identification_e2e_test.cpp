@@ -319,6 +319,50 @@ TEST(IdentificationEndToEnd, QibNotFoundAndPlantedFilesNotRun) {
     ASSERT_TRUE(s.wait_exit()) << s.dump();
 }
 
+// On a terminal whose set-up switches to a screen of its own (xterm's
+// alternate screen), a QIB that does not start leaves the menu on the
+// screen: not found, nothing is handed over; found but not startable, the
+// menu is drawn again after the message.
+TEST(IdentificationEndToEnd, QibThatDoesNotStartLeavesTheMenuOnTheScreen) {
+    temp_dir tools;
+    {
+        // Executable but no program: the start fails after the hand-over.
+        std::FILE* f = std::fopen((tools.path() + "/qib.exe").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a program\n", f);
+        std::fclose(f);
+        ::chmod((tools.path() + "/qib.exe").c_str(), 0755);
+    }
+    struct qib_case {
+        std::string path;
+        const char* message;
+    };
+    for (const qib_case& c : {qib_case{"/nonexistent", "Program NOT found"},
+                              qib_case{tools.path(), "Unknown error"}}) {
+        zor_options o;
+        o.env = {{"TERM", "xterm"}, {"PATH", c.path}};
+        zor_session s(o);
+        ASSERT_TRUE(start_with(s)) << s.dump();
+        ASSERT_TRUE(open_identification_menu(s)) << s.dump();
+        press(s, "x");
+        ASSERT_TRUE(s.wait_for_text("Execute QIB(y/n).")) << s.dump();
+        press(s, "y");
+        ASSERT_TRUE(s.wait_for_text(c.message)) << s.dump();
+        press(s, "x");
+        ASSERT_TRUE(s.wait_until([&] {
+            return s.row_text(0).find("ZOR:Identification") == 0 &&
+                   s.row_text(1).find("Main-Menu(ESC)") != std::string::npos &&
+                   s.row_text(8).find("C/Calculation") != std::string::npos &&
+                   s.row_text(10).find("X/Invoke QIB") != std::string::npos;
+        })) << c.message << "\n" << s.dump();
+        // The menu still takes its keys.
+        press(s, "b");
+        ASSERT_TRUE(s.wait_for_text("Q/Quit")) << s.dump();
+        press(s, "q");
+        ASSERT_TRUE(s.wait_exit()) << s.dump();
+    }
+}
+
 // The Utility menu starts the shell after its question and ends after it.
 TEST(IdentificationEndToEnd, UtilityMenuCallsTheShell) {
     temp_dir tools;
