@@ -254,6 +254,28 @@ TEST(IdentificationEndToEnd, MessagesOfScansThatCannotRunOrEndBadly) {
     }
 }
 
+// A TuLO script that cannot be written is told; the marker file is written
+// all the same.
+TEST(IdentificationEndToEnd, TuloScriptThatCannotBeWritten) {
+    zor_session s;
+    ASSERT_TRUE(start_with(s, [](switch_block_t& sw, environment_block_t& e) {
+        sw.ident_output_mode = 3;
+        sw.ident_output_device = 2;
+        set_name_slot_text(e.tulo_script_file, "missing/ZOR2TuLO.scr");
+    })) << s.dump();
+    ASSERT_TRUE(open_identification_menu(s)) << s.dump();
+    press(s, "c");
+    ASSERT_TRUE(s.wait_for_text(".SCR file open error!!")) << s.dump();
+    press(s, "x");
+    ASSERT_TRUE(s.wait_for_text("Output 300 Astroids")) << s.dump();
+    const std::optional<std::string> markers = s.read_file("ZOR2TuLO.mrk");
+    ASSERT_TRUE(markers.has_value());
+    EXPECT_EQ(markers->substr(0, 28), "%ZOR(Identification)->TuLO\r\n");
+    EXPECT_EQ(count_lines(*markers), 2 + library_records);
+    press(s, "x");
+    ASSERT_TRUE(s.wait_for_text("Calculation")) << s.dump();
+}
+
 // qib.exe (a stub that writes down its arguments) in a directory named by
 // an absolute PATH entry.
 TEST(IdentificationEndToEnd, QibReplacesTheProgram) {
