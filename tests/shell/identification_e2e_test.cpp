@@ -278,21 +278,32 @@ TEST(IdentificationEndToEnd, TuloScriptThatCannotBeWritten) {
 
 // qib.exe (a stub that writes down its arguments) in a directory named by
 // an absolute PATH entry.
+void install_qib_stub(const temp_dir& tools) {
+    const std::string qib = tools.path() + "/qib.exe";
+    std::FILE* in = std::fopen((std::string(ZOR_BINARY_DIR) + "/drivers/qib_stub_driver").c_str(), "rb");
+    std::FILE* out = std::fopen(qib.c_str(), "wb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+    std::fclose(in);
+    std::fclose(out);
+    ::chmod(qib.c_str(), 0755);
+}
+
+std::optional<std::string> qib_record(const temp_dir& tools) {
+    std::FILE* f = std::fopen((tools.path() + "/record").c_str(), "r");
+    if (f == nullptr) return std::nullopt;
+    char text[256] = {};
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    return std::string(text, n);
+}
+
 TEST(IdentificationEndToEnd, QibReplacesTheProgram) {
     temp_dir tools;
-    const std::string qib = tools.path() + "/qib.exe";
-    {
-        std::FILE* in = std::fopen((std::string(ZOR_BINARY_DIR) + "/drivers/qib_stub_driver").c_str(), "rb");
-        std::FILE* out = std::fopen(qib.c_str(), "wb");
-        ASSERT_NE(in, nullptr);
-        ASSERT_NE(out, nullptr);
-        char buffer[65536];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
-        std::fclose(in);
-        std::fclose(out);
-        ::chmod(qib.c_str(), 0755);
-    }
+    ASSERT_NO_FATAL_FAILURE(install_qib_stub(tools));
     zor_options o;
     o.env = {{"PATH", "relative/bin:" + tools.path()}, {"QIB_RECORD", tools.path() + "/record"}};
     zor_session s(o);
@@ -303,12 +314,41 @@ TEST(IdentificationEndToEnd, QibReplacesTheProgram) {
     press(s, "y");
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(s.exit_code(), 0);
-    std::FILE* f = std::fopen((tools.path() + "/record").c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char text[256] = {};
-    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
-    std::fclose(f);
-    EXPECT_EQ(std::string(text, n), "argc=1\nargv[0]=qib.exe\n");
+    EXPECT_EQ(qib_record(tools), "argc=1\nargv[0]=qib.exe\n");
+}
+
+// From the Ephemeris menu with an element loaded and not saved, the question
+// is "Discard Element?(y/n)"; yes starts QIB at once, nothing saved.
+TEST(IdentificationEndToEnd, QibFromTheEphemerisMenuDiscardsAnUnsavedElement) {
+    temp_dir tools;
+    ASSERT_NO_FATAL_FAILURE(install_qib_stub(tools));
+    zor_options o;
+    o.env = {{"PATH", tools.path()}, {"QIB_RECORD", tools.path() + "/record"}};
+    zor_session s(o);
+    ASSERT_TRUE(s.write_file("mpla.dat", sample_library()));
+    ASSERT_TRUE(start_with(s, [](switch_block_t&, environment_block_t& e) {
+        set_name_slot_text(e.minor_planet_file, "mpla.dat");
+    })) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("Q/Quit")) << s.dump();
+    press(s, "e");
+    ASSERT_TRUE(s.wait_for_text("Load elem. from File")) << s.dump();
+    press(s, "f");
+    ASSERT_TRUE(s.wait_for_text("Scan Go")) << s.dump();
+    press(s, "\r");
+    ASSERT_TRUE(s.wait_for_text("Rec.No:1")) << s.dump();
+    press(s, "\r");
+    ASSERT_TRUE(s.wait_for_text("Invoke QIB")) << s.dump();
+    press(s, "x");
+    ASSERT_TRUE(s.wait_for_text("Discard Element?(y/n)")) << s.dump();
+    press(s, "n");
+    ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find("Discard") == std::string::npos; }))
+        << s.dump();
+    press(s, "x");
+    ASSERT_TRUE(s.wait_for_text("Discard Element?(y/n)")) << s.dump();
+    press(s, "Y");
+    ASSERT_TRUE(s.wait_exit()) << s.dump();
+    EXPECT_EQ(qib_record(tools), "argc=1\nargv[0]=qib.exe\n");
+    EXPECT_EQ(s.read_file("mpla.dat"), sample_library());
 }
 
 // No qib.exe on the absolute PATH entries: one planted in the working
