@@ -223,6 +223,27 @@ TEST(IdentificationEndToEnd, MessagesOfScansThatCannotRunOrEndBadly) {
         press(s, "x");
     }
     {
+        // A TuLO script that cannot be written is told; the marker file is
+        // written all the same.
+        zor_session s;
+        ASSERT_TRUE(start_with(s, [](switch_block_t& sw, environment_block_t& e) {
+            sw.ident_output_mode = 3;
+            sw.ident_output_device = 2;
+            set_name_slot_text(e.tulo_script_file, "missing/ZOR2TuLO.scr");
+        })) << s.dump();
+        ASSERT_TRUE(open_identification_menu(s)) << s.dump();
+        press(s, "c");
+        ASSERT_TRUE(s.wait_for_text(".SCR file open error!!")) << s.dump();
+        press(s, "x");
+        ASSERT_TRUE(s.wait_for_text("Output 300 Astroids")) << s.dump();
+        const std::optional<std::string> markers = s.read_file("ZOR2TuLO.mrk");
+        ASSERT_TRUE(markers.has_value());
+        EXPECT_EQ(markers->substr(0, 28), "%ZOR(Identification)->TuLO\r\n");
+        EXPECT_EQ(count_lines(*markers), 2 + library_records);
+        press(s, "x");
+        ASSERT_TRUE(s.wait_for_text("Calculation")) << s.dump();
+    }
+    {
         // A write failure of the output file, told after the count.
         zor_session s;
         ASSERT_TRUE(start_with(s, [](switch_block_t& sw, environment_block_t& e) {
@@ -254,28 +275,6 @@ TEST(IdentificationEndToEnd, MessagesOfScansThatCannotRunOrEndBadly) {
     }
 }
 
-// A TuLO script that cannot be written is told; the marker file is written
-// all the same.
-TEST(IdentificationEndToEnd, TuloScriptThatCannotBeWritten) {
-    zor_session s;
-    ASSERT_TRUE(start_with(s, [](switch_block_t& sw, environment_block_t& e) {
-        sw.ident_output_mode = 3;
-        sw.ident_output_device = 2;
-        set_name_slot_text(e.tulo_script_file, "missing/ZOR2TuLO.scr");
-    })) << s.dump();
-    ASSERT_TRUE(open_identification_menu(s)) << s.dump();
-    press(s, "c");
-    ASSERT_TRUE(s.wait_for_text(".SCR file open error!!")) << s.dump();
-    press(s, "x");
-    ASSERT_TRUE(s.wait_for_text("Output 300 Astroids")) << s.dump();
-    const std::optional<std::string> markers = s.read_file("ZOR2TuLO.mrk");
-    ASSERT_TRUE(markers.has_value());
-    EXPECT_EQ(markers->substr(0, 28), "%ZOR(Identification)->TuLO\r\n");
-    EXPECT_EQ(count_lines(*markers), 2 + library_records);
-    press(s, "x");
-    ASSERT_TRUE(s.wait_for_text("Calculation")) << s.dump();
-}
-
 // qib.exe (a stub that writes down its arguments) in a directory named by
 // an absolute PATH entry.
 void install_qib_stub(const temp_dir& tools) {
@@ -299,6 +298,18 @@ std::optional<std::string> qib_record(const temp_dir& tools) {
     const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
     std::fclose(f);
     return std::string(text, n);
+}
+
+// Asks question with key, answers no (the question goes and nothing
+// happens), then asks again and leaves the question open.
+void ask_answering_no_then_again(zor_session& s, const char* key, const std::string& question) {
+    press(s, key);
+    ASSERT_TRUE(s.wait_for_text(question)) << s.dump();
+    press(s, "n");
+    ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find(question) == std::string::npos; }))
+        << s.dump();
+    press(s, key);
+    ASSERT_TRUE(s.wait_for_text(question)) << s.dump();
 }
 
 TEST(IdentificationEndToEnd, QibReplacesTheProgram) {
@@ -338,13 +349,7 @@ TEST(IdentificationEndToEnd, QibFromTheEphemerisMenuDiscardsAnUnsavedElement) {
     ASSERT_TRUE(s.wait_for_text("Rec.No:1")) << s.dump();
     press(s, "\r");
     ASSERT_TRUE(s.wait_for_text("Invoke QIB")) << s.dump();
-    press(s, "x");
-    ASSERT_TRUE(s.wait_for_text("Discard Element?(y/n)")) << s.dump();
-    press(s, "n");
-    ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find("Discard") == std::string::npos; }))
-        << s.dump();
-    press(s, "x");
-    ASSERT_TRUE(s.wait_for_text("Discard Element?(y/n)")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(ask_answering_no_then_again(s, "x", "Discard Element?(y/n)"));
     press(s, "Y");
     ASSERT_TRUE(s.wait_exit()) << s.dump();
     EXPECT_EQ(qib_record(tools), "argc=1\nargv[0]=qib.exe\n");
@@ -444,13 +449,7 @@ TEST(IdentificationEndToEnd, UtilityMenuCallsTheShell) {
     press(s, "u");
     ASSERT_TRUE(s.wait_for_text("ZOR : System utility")) << s.dump();
     ASSERT_TRUE(s.wait_for_text("DOS Shell call")) << s.dump();
-    press(s, "d");
-    ASSERT_TRUE(s.wait_for_text("Call DOS shell(y/n).")) << s.dump();
-    press(s, "n");
-    ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find("Call DOS") == std::string::npos; }))
-        << s.dump();
-    press(s, "d");
-    ASSERT_TRUE(s.wait_for_text("Call DOS shell(y/n).")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(ask_answering_no_then_again(s, "d", "Call DOS shell(y/n)."));
     press(s, "y");
     // After the shell the Utility menu ends: the main menu's header is back.
     ASSERT_TRUE(s.wait_for_text("ZOR Ver1.3a")) << s.dump();
