@@ -1,0 +1,71 @@
+// A user's way through the real program: the shell reached with '!' from
+// the sub-menus, the exit, and the bundled sample files in the library
+// search.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "shell/settings.h"
+#include "support/zor_session.h"
+
+namespace zor::test {
+namespace {
+
+constexpr int quit_row = 8;
+
+const std::filesystem::path samples_directory =
+    std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "samples";
+
+std::string sample(const char* name) { return (samples_directory / name).lexically_normal().string(); }
+
+// Settings with the target and the library file of minor planets given.
+std::string settings(int16_t target, const char* minor_planet_library) {
+    environment_block_t environment = default_environment_block();
+    switch_block_t switches = default_switch_block();
+    set_name_slot_text(environment.lib_minor_planet_file, minor_planet_library);
+    switches.target = target;
+    const settings_image image = encode_settings(environment, switches);
+    return std::string(image.begin(), image.end());
+}
+
+// A shell that holds the console until the file named by GO appears.
+std::string install_waiting_shell(const temp_dir& tools) {
+    const std::string path = tools.path() + "/waiting-shell";
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return {};
+    std::fputs("#!/bin/sh\nwhile [ ! -e \"$GO\" ]; do sleep 0.05; done\n", f);
+    std::fclose(f);
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+TEST(WalkThroughEndToEnd, ShellNoticeStandsAtTheTopLeftAndTheExitLeavesTheCursorThere) {
+    temp_dir tools;
+    const std::string shell = install_waiting_shell(tools);
+    ASSERT_FALSE(shell.empty());
+    const std::string go = tools.path() + "/go";
+    zor_session s({.env = {{"SHELL", shell}, {"GO", go}}});
+    ASSERT_TRUE(s.start()) << s.dump();
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+    s.press("!");
+    // The cursor stood on the menu when the screen was cleared; the
+    // notice still begins the cleared screen.
+    ASSERT_TRUE(s.wait_for_text("Type 'EXIT'  to return ZOR.")) << s.dump();
+    EXPECT_EQ(s.text_at(0, 0, 27), "Type 'EXIT'  to return ZOR.") << s.dump();
+    FILE* f = std::fopen(go.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+    s.press("q");
+    ASSERT_TRUE(s.wait_exit()) << s.dump();
+    EXPECT_EQ(s.exit_code(), 0);
+    // The screen is given back cleared, with the cursor at its top left.
+    EXPECT_EQ(s.cursor_row(), 0) << s.dump();
+    EXPECT_EQ(s.cursor_column(), 0) << s.dump();
+}
+
+}  // namespace
+}  // namespace zor::test
