@@ -67,5 +67,23 @@ TEST(WalkThroughEndToEnd, ShellNoticeStandsAtTheTopLeftAndTheExitLeavesTheCursor
     EXPECT_EQ(s.cursor_column(), 0) << s.dump();
 }
 
+TEST(WalkThroughEndToEnd, LibrarySearchMenuIsDrawnWholeAfterTheShell) {
+    zor_session s({.env = {{"SHELL", "/bin/true"}}});
+    ASSERT_TRUE(s.start()) << s.dump();
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+    s.press("l");
+    ASSERT_TRUE(s.wait_for_text("B/Back to Main Menu")) << s.dump();
+    s.clear_output();
+    s.press("!");
+    ASSERT_TRUE(s.wait_until([&] { return s.output().find("Type 'EXIT'") != std::string::npos; }))
+        << s.dump();
+    ASSERT_TRUE(s.wait_for_text("B/Back to Main Menu")) << s.dump();
+    // The header and the key help come back with the items.
+    EXPECT_TRUE(s.wait_for_text_at(0, 0, "ZOR : Library search")) << s.dump();
+    EXPECT_TRUE(s.wait_for_text_at(1, 28, "Select(SPACE/BS) : Go(CR) : Main-Menu(ESC)")) << s.dump();
+    s.press("\x1b");
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+}
+
 }  // namespace
 }  // namespace zor::test
