@@ -85,5 +85,25 @@ TEST(WalkThroughEndToEnd, LibrarySearchMenuIsDrawnWholeAfterTheShell) {
     ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
 }
 
+TEST(WalkThroughEndToEnd, SampleMinorPlanetLibraryShowsItsNumbers) {
+    zor_session s;
+    ASSERT_TRUE(s.write_file("ZOR.SYS", settings(1, "mpla_lib.dat")));
+    ASSERT_TRUE(s.copy_in(sample("mpla_lib.dat"), "mpla_lib.dat"));
+    ASSERT_TRUE(s.start()) << s.dump();
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+    s.press("l");
+    ASSERT_TRUE(s.wait_for_text("B/Back to Main Menu")) << s.dump();
+    s.press("s");
+    ASSERT_TRUE(s.wait_for_text("Scan Go")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text("[Note]")) << s.dump();
+    EXPECT_EQ(s.text_at(3, 0, 13), "(    1) Ceres") << s.dump();
+    s.press("n");
+    ASSERT_TRUE(s.wait_for_text("Rec.No:   2")) << s.dump();
+    EXPECT_EQ(s.text_at(3, 0, 14), "(    2) Pallas") << s.dump();
+    s.press("\x1b");
+    ASSERT_TRUE(s.wait_for_text("B/Back to Main Menu")) << s.dump();
+}
+
 }  // namespace
 }  // namespace zor::test
