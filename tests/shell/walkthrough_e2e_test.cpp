@@ -21,10 +21,11 @@ const std::filesystem::path samples_directory =
 
 std::string sample(const char* name) { return (samples_directory / name).lexically_normal().string(); }
 
-// Settings with the target and the library file of minor planets given.
-std::string settings(int16_t target, const char* minor_planet_library) {
+// Settings with the target and the two library files given.
+std::string settings(int16_t target, const char* comet_library, const char* minor_planet_library) {
     environment_block_t environment = default_environment_block();
     switch_block_t switches = default_switch_block();
+    set_name_slot_text(environment.lib_comet_file, comet_library);
     set_name_slot_text(environment.lib_minor_planet_file, minor_planet_library);
     switches.target = target;
     const settings_image image = encode_settings(environment, switches);
@@ -87,7 +88,7 @@ TEST(WalkThroughEndToEnd, LibrarySearchMenuIsDrawnWholeAfterTheShell) {
 
 TEST(WalkThroughEndToEnd, SampleMinorPlanetLibraryShowsItsNumbers) {
     zor_session s;
-    ASSERT_TRUE(s.write_file("ZOR.SYS", settings(1, "mpla_lib.dat")));
+    ASSERT_TRUE(s.write_file("ZOR.SYS", settings(1, "comet_lib.dat", "mpla_lib.dat")));
     ASSERT_TRUE(s.copy_in(sample("mpla_lib.dat"), "mpla_lib.dat"));
     ASSERT_TRUE(s.start()) << s.dump();
     ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
@@ -103,6 +104,38 @@ TEST(WalkThroughEndToEnd, SampleMinorPlanetLibraryShowsItsNumbers) {
     EXPECT_EQ(s.text_at(3, 0, 14), "(    2) Pallas") << s.dump();
     s.press("\x1b");
     ASSERT_TRUE(s.wait_for_text("B/Back to Main Menu")) << s.dump();
+}
+
+constexpr const char* menu_key_help = "Select(SPACE/BS) : Go(CR) : Main-Menu(ESC)";
+
+TEST(WalkThroughEndToEnd, BrowseEndedBeforeTheScanGivesTheMenuItsKeyHelpBack) {
+    zor_session s;
+    ASSERT_TRUE(s.write_file("ZOR.SYS", settings(0, "missing.dat", "mpla_lib.dat")));
+    ASSERT_TRUE(s.copy_in(sample("comet.dat"), "comet.dat"));
+    ASSERT_TRUE(s.start()) << s.dump();
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+    // The condition form of a load left with ESC: the filer menu again,
+    // under its own key help instead of the form's.
+    s.press("f");
+    ASSERT_TRUE(s.wait_for_text("B/Back to Main Menu")) << s.dump();
+    s.press("l");
+    ASSERT_TRUE(s.wait_for_text("Scan Go")) << s.dump();
+    s.press("\x1b");
+    ASSERT_TRUE(s.wait_for_text("P/Pack   Orbit file")) << s.dump();
+    EXPECT_TRUE(s.wait_for_text_at(1, 28, menu_key_help)) << s.dump();
+    s.press("\x1b");
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+    // A library that does not open: the question's key, then the menu.
+    s.press("l");
+    ASSERT_TRUE(s.wait_for_text("B/Back to Main Menu")) << s.dump();
+    s.press("s");
+    ASSERT_TRUE(s.wait_for_text("Data file open error!!")) << s.dump();
+    s.press("x");
+    ASSERT_TRUE(s.wait_until([&] { return s.screen_text().find("Data file open error!!") == std::string::npos; }))
+        << s.dump();
+    EXPECT_TRUE(s.wait_for_text_at(1, 28, menu_key_help)) << s.dump();
+    s.press("\x1b");
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
 }
 
 }  // namespace
