@@ -138,5 +138,68 @@ TEST(WalkThroughEndToEnd, BrowseEndedBeforeTheScanGivesTheMenuItsKeyHelpBack) {
     ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
 }
 
+TEST(WalkThroughEndToEnd, QuestionsGiveTheKeyHelpLineBack) {
+    zor_session s;
+    ASSERT_TRUE(s.copy_in(sample("comet.dat"), "comet.dat"));
+    ASSERT_TRUE(s.write_file("ZOR2TuLO.mrk", "x"));
+    ASSERT_TRUE(s.start()) << s.dump();
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+    const std::string work = s.read_file("comet.dat").value_or("");
+    ASSERT_EQ(work.size(), 300u * 257);
+
+    // Load the first record and save it again: the name field asks
+    // "Overwrite ?(y/n)", and the filer's key help comes back after it.
+    s.press("f");
+    ASSERT_TRUE(s.wait_for_text("B/Back to Main Menu")) << s.dump();
+    s.press("l");
+    ASSERT_TRUE(s.wait_for_text("Scan Go")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text("Rec.No:1 ")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text("P/Pack   Orbit file")) << s.dump();
+    s.press("s");
+    ASSERT_TRUE(s.wait_for_text_at(15, 20, "comet.dat")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text("Overwrite ?(y/n)")) << s.dump();
+    s.press("y");
+    ASSERT_TRUE(s.wait_until([&] { return s.read_file("comet.dat").value_or("").size() == 301u * 257; }))
+        << s.dump();
+    EXPECT_TRUE(s.wait_for_text_at(1, 28, menu_key_help)) << s.dump();
+    EXPECT_EQ(s.read_file("comet.dat").value_or(""), work + work.substr(0, 257));
+
+    // Loaded again, so unsaved: 'n' to the System control question keeps
+    // the main menu, under its key help.
+    s.press("l");
+    ASSERT_TRUE(s.wait_for_text("Scan Go")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text("Rec.No:1 ")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text("P/Pack   Orbit file")) << s.dump();
+    s.press("\x1b");
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+    s.press("s");
+    ASSERT_TRUE(s.wait_for_text("Break Element buffer ? (y/n)")) << s.dump();
+    s.press("n");
+    EXPECT_TRUE(s.wait_for_text_at(1, 28, "Select(SPACE/BS) : Go(CR)  ")) << s.dump();
+
+    // In the form, an existing marker file asks before it is taken; the
+    // form's key help comes back when the field ends.
+    s.press("s");
+    ASSERT_TRUE(s.wait_for_text("Break Element buffer ? (y/n)")) << s.dump();
+    s.press("y");
+    ASSERT_TRUE(s.wait_for_text("ZOR : System control")) << s.dump();
+    s.press("\x05");  // KEY_UP: round to "Back to Main Menu"
+    ASSERT_TRUE(s.wait_for_text_at(21, 5, "* Back to Main Menu")) << s.dump();
+    s.press("\x05");  // and up to the marker file
+    ASSERT_TRUE(s.wait_for_text_at(20, 5, "* TuLO MaRKer   File")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text("Overwrite ?(y/n)")) << s.dump();
+    s.press("y");
+    ASSERT_TRUE(s.wait_for_text_at(21, 5, "* Back to Main Menu")) << s.dump();
+    EXPECT_TRUE(s.wait_for_text_at(1, 28, "Select(UP/DOWN/SPACE/BS) : Go(CR) : Menu(ESC)")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
+}
+
 }  // namespace
 }  // namespace zor::test
