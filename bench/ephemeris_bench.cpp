@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "astro/constants.h"
+#include "bench_orbits.h"
 #include "astro/orbit.h"
 #include "astro/sun.h"
 #include "elements/orbit_element.h"
@@ -15,30 +16,8 @@ using namespace zor;
 
 constexpr double bench_jd = 2461376.0;  // 2026 Dec 1, 12 h TT
 
-orbit_element minor_planet() {
-    orbit_element e = make_empty_element();
-    e.epoch = 2461365.5;
-    e.mean_anomaly = 231.5 * radians_per_degree;
-    e.arg_perihelion = 73.3 * radians_per_degree;
-    e.node = 80.2 * radians_per_degree;
-    e.inclination = 10.6 * radians_per_degree;
-    e.semi_major_axis = 2.766;
-    e.eccentricity = 0.0797;
-    derive_minor_planet_elements(e);
-    return e;
-}
-
-orbit_element comet() {
-    orbit_element e = make_empty_element();
-    e.perihelion_time = bench_jd - 60.0;
-    e.perihelion_distance = 0.9;
-    e.eccentricity = 0.995;
-    e.arg_perihelion = 150.0 * radians_per_degree;
-    e.node = 40.0 * radians_per_degree;
-    e.inclination = 70.0 * radians_per_degree;
-    derive_comet_elements(e);
-    return e;
-}
+orbit_element minor_planet() { return bench::ceres_like_orbit(); }
+orbit_element comet() { return bench::near_parabolic_comet(bench_jd - 60.0); }
 
 orbit_element element_of(int which) {
     return which == 0 ? minor_planet() : comet();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "astro/constants.h"
+#include "bench_orbits.h"
 #include "astro/orbit.h"
 #include "elements/orbit_element.h"
 #include "ephemeris/ephemeris_point.h"
@@ -27,12 +28,14 @@ constexpr double step_days = 0.1;
 
 int discard_char(int c) { return c; }
 
-// A comet seen from Tokyo, every column on, J2000 elements.
-gauss_vectors set_up() {
+// A comet seen from Tokyo, J2000 elements; every column on, or the default
+// columns only.
+gauss_vectors set_up(bool every_column = true) {
     switch_block = default_switch_block();
     environment_block = default_environment_block();
     switch_block_t& s = switch_block;
-    for (int16_t* on : {&s.out_b1950, &s.out_j2000, &s.out_of_date, &s.out_delta, &s.out_radius,
+    if (every_column)
+        for (int16_t* on : {&s.out_b1950, &s.out_j2000, &s.out_of_date, &s.out_delta, &s.out_radius,
                         &s.out_daily_motion, &s.out_variation, &s.out_m1, &s.out_m2,
                         &s.out_motion_pa, &s.out_elongation, &s.out_phase, &s.out_tail,
                         &s.out_alt_az, &s.out_moon_age, &s.out_moon_light, &s.out_metcalf,
@@ -47,14 +50,7 @@ gauss_vectors set_up() {
     environment_block.range_step = step_days;
     environment_block.metcalf_parameter = 1.0;
     environment_block.metcalf_scale = 1.0;
-    orbit_element e = make_empty_element();
-    e.perihelion_time = start_jd + 200.0;
-    e.perihelion_distance = 0.9;
-    e.eccentricity = 0.995;
-    e.arg_perihelion = 150.0 * radians_per_degree;
-    e.node = 40.0 * radians_per_degree;
-    e.inclination = 70.0 * radians_per_degree;
-    derive_comet_elements(e);
+    orbit_element e = bench::near_parabolic_comet(start_jd + 200.0);
     apply_comet_defaults(e);
     element_buffer = e;
     char_output_routine = discard_char;
@@ -82,8 +78,9 @@ report_output* open_file() {
     return out;
 }
 
+// Argument: every column (1) or the default columns (0).
 void BM_ephemeris_rows_to_file(benchmark::State& state) {
-    const gauss_vectors gauss = set_up();
+    const gauss_vectors gauss = set_up(state.range(0) != 0);
     for (auto _ : state) {
         clear_point_cache();
         report_output* out = open_file();
@@ -97,7 +94,7 @@ void BM_ephemeris_rows_to_file(benchmark::State& state) {
     }
     std::remove(bench_file().c_str());
 }
-BENCHMARK(BM_ephemeris_rows_to_file)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ephemeris_rows_to_file)->ArgName("every_column")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_ephemeris_points(benchmark::State& state) {
     const gauss_vectors gauss = set_up();

@@ -637,3 +637,11 @@ void console_flush() {
 }
 
 }  // namespace zor
+
+namespace zor {
+
+int console_input_descriptor() {
+    return input_fd;
+}
+
+}  // namespace zor

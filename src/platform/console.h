@@ -144,3 +144,11 @@ void console_flush();
 inline constexpr std::size_t console_output_buffer_size = 8192;
 
 }  // namespace zor
+
+namespace zor {
+
+// The descriptor the console reads keys from (standard input unless
+// console_use_descriptors chose another).
+int console_input_descriptor();
+
+}  // namespace zor

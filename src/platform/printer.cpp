@@ -4,15 +4,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/process.h"
 
 extern char** environ;
 
@@ -37,12 +36,6 @@ void ignore_broken_pipe() {
 void restore_broken_pipe() {
     if (pipe_guard_depth == 0 || --pipe_guard_depth > 0) return;
     ::sigaction(SIGPIPE, &saved_pipe_action, nullptr);
-}
-
-bool is_executable_file(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
 }
 
 int open_printer_file(const char* path, printer_connection* out) {
@@ -92,27 +85,13 @@ int start_print_command(const std::string& command, printer_connection* out) {
 
 }  // namespace
 
-std::string find_print_command(const char* path_list, const char* name) {
-    if (path_list == nullptr) return {};
-    std::string_view rest(path_list);
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view entry = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        if (entry.empty() || entry.front() != '/') continue;
-        std::string candidate(entry);
-        if (candidate.back() != '/') candidate += '/';
-        candidate += name;
-        if (is_executable_file(candidate)) return candidate;
-    }
-    return {};
-}
-
 int open_printer(printer_connection* out) {
     *out = printer_connection{};
     const char* device = std::getenv(printer_variable);
     if (device != nullptr && device[0] != '\0') return open_printer_file(device, out);
-    const std::string command = find_print_command(std::getenv("PATH"), print_command_name);
+    const char* path_list = std::getenv("PATH");
+    const std::string command =
+        find_executable_on_path(print_command_name, path_list != nullptr ? path_list : "");
     if (command.empty()) return 0;
     return start_print_command(command, out);
 }

@@ -7,9 +7,6 @@
 // raising SIGPIPE.
 #pragma once
 
-#include <cstddef>
-#include <string>
-
 namespace zor {
 
 inline constexpr const char* printer_variable = "ZOR_PRINTER";
@@ -25,12 +22,6 @@ struct printer_connection {
 // Opens the printer. Returns 1 with *out filled, or 0 when ZOR_PRINTER is set
 // but cannot be opened, or it is not set and no `lpr` can be started.
 int open_printer(printer_connection* out);
-
-// The path of the print command: the first absolute entry of the
-// ':'-separated path list that holds an executable file named name; empty
-// when there is none. Relative and empty entries are skipped, so the current
-// directory is never searched.
-std::string find_print_command(const char* path_list, const char* name);
 
 // Closes the printer: the descriptor, then waits for the print command.
 // Returns 1 when the close succeeded and the command (if any) ended with

@@ -128,17 +128,21 @@ constexpr form_place location_place{TITLE_EDIT_LOCATION, 25, 16, 23, 15, 57, 20,
 
 int16_t item_kind(bool enabled) { return enabled ? ITEM_FIELD : ITEM_DISABLED; }
 
-// Header, key help, cleared screen, frame, and every field drawn (dim where
-// its item is disabled) with its change mark reset.
+// Every field's value, dim where its item is disabled.
+void draw_fields(const menu_item* menu, const value_field* fields) {
+    for (int i = 0; fields[i].value != nullptr; ++i)
+        show_value_field(&fields[i], menu[i].kind == ITEM_DISABLED ? 1 : 0);
+}
+
+// Header, key help, cleared screen, frame, and every field drawn with its
+// change mark reset.
 void draw_form(const form_place& place, menu_item* menu, value_field* fields) {
     draw_header(place.title);
     draw_key_help(HELP_VALUE_FIELD);
     clear_to_eos(place.clear_x, place.clear_y);
     draw_box(place.box_x1, place.box_y1, place.box_x2, place.box_y2, 1);
-    for (int i = 0; fields[i].value != nullptr; ++i) {
-        show_value_field(&fields[i], menu[i].kind == ITEM_DISABLED ? 1 : 0);
-        fields[i].changed = 0;
-    }
+    draw_fields(menu, fields);
+    for (int i = 0; fields[i].value != nullptr; ++i) fields[i].changed = 0;
     watched_fields = fields;
     edited_fields = 0;
 }
@@ -146,14 +150,20 @@ void draw_form(const form_place& place, menu_item* menu, value_field* fields) {
 bool leaves(uint16_t result) { return (result & (MENU_LEAVE | MENU_QUIT)) != 0; }
 
 // Runs the field list until it is left (and may_leave agrees), then clears
-// it away.
-void run_form(const form_place& place, menu_item* menu, bool (*may_leave)() = nullptr) {
+// it away. The menu blanks six cells past each label when it ends, which
+// takes the first cells of the values; when the form stays open after a
+// refusal, the values and the key help that the message blanked are drawn
+// again, so that no field shows a clipped value until the cursor reaches it.
+void run_form(const form_place& place, menu_item* menu, const value_field* fields,
+              bool (*may_leave)() = nullptr) {
     uint16_t result = 0;
     for (;;) {
         result = run_menu(menu, place.menu_x, place.menu_y, MENU_STYLE_FIELDS, menu_item_index(result));
         if (!leaves(result)) continue;
         if (may_leave == nullptr || may_leave()) break;
         result &= static_cast<uint16_t>(~(MENU_LEAVE | MENU_QUIT));
+        draw_key_help(HELP_VALUE_FIELD);
+        draw_fields(menu, fields);
     }
     clear_to_eos(place.menu_x - 2, place.menu_y - 1);
     draw_key_help(HELP_SUB_MENU);
@@ -202,7 +212,7 @@ uint16_t edit_date_range_form(void*) {
 
     const double kept_tt_ut = env.tt_ut;
     draw_form(range_place, range_menu, range_fields);
-    run_form(range_place, range_menu, date_range_is_sound);
+    run_form(range_place, range_menu, range_fields, date_range_is_sound);
     // Only TT-UT, the start date and the step move the computed points; the
     // end date does not.
     if (env.tt_ut != kept_tt_ut || was_edited(range_start_item) || was_edited(range_step_item))
@@ -213,19 +223,19 @@ uint16_t edit_date_range_form(void*) {
 uint16_t edit_current_date_form(void*) {
     current_date_menu[0].kind = item_kind(tt_ut_is_manual());
     draw_form(current_date_place, current_date_menu, current_date_fields);
-    run_form(current_date_place, current_date_menu);
+    run_form(current_date_place, current_date_menu, current_date_fields);
     return 0;
 }
 
 uint16_t edit_current_range_form(void*) {
     draw_form(current_range_place, current_range_menu, current_range_fields);
-    run_form(current_range_place, current_range_menu);
+    run_form(current_range_place, current_range_menu, current_range_fields);
     return 0;
 }
 
 uint16_t edit_location_form(void*) {
     draw_form(location_place, location_menu, location_fields);
-    run_form(location_place, location_menu);
+    run_form(location_place, location_menu, location_fields);
     if (edited_fields != 0) point_cache_count = 0;
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "screen/help_numbers.h"
 #include "screen/screen_output.h"
 #include "shell/date_forms.h"
+#include "shell/qib_launch.h"
 #include "shell/settings.h"
 
 namespace zor {
@@ -166,25 +167,34 @@ constexpr option_screen date_screen{date_menu, date_choices, 15, date_row, 13, 1
 
 bool leaves(uint16_t result) { return (result & (MENU_LEAVE | MENU_QUIT)) != 0; }
 
-// Header, key help, the cleared screen with its frame, and the choices of
-// every enabled line.
+// The choices of every enabled line.
+void draw_enabled_choices(const option_screen& screen) {
+    for (int i = 0; screen.choices[i].value != nullptr; ++i)
+        if (screen.menu[i].kind == ITEM_FIELD) draw_choices(&screen.choices[i]);
+}
+
+// Header, key help, the cleared screen with its frame, and the choices.
 void draw_option_screen(const option_screen& screen) {
     draw_header(TITLE_EPHEMERIS_OUTPUT);
     draw_key_help(HELP_CHOICE_FIELD);
     clear_to_eos(screen.clear_x, screen.clear_y);
     draw_box(screen.box_x1, screen.box_y1, screen.box_x2, screen.box_y2, 1);
-    for (int i = 0; screen.choices[i].value != nullptr; ++i)
-        if (screen.menu[i].kind == ITEM_FIELD) draw_choices(&screen.choices[i]);
+    draw_enabled_choices(screen);
 }
 
 // Runs one field list from item 0 until it is left; refuse, when given,
-// may keep it open (it then starts again from item 0).
+// may keep it open (it then starts again from item 0). The menu blanks six
+// cells past each label when it ends, which takes the first letter of the
+// first choices; after a refusal the choices and the key help that the
+// message blanked are drawn again.
 void run_option_screen(const option_screen& screen, bool (*refuse)() = nullptr) {
     uint16_t result = 0;
     for (;;) {
         result = run_menu(screen.menu, screen.menu_x, screen.menu_y, MENU_STYLE_FIELDS, menu_item_index(result));
         if (refuse != nullptr && refuse()) {
             result = 0;
+            draw_key_help(HELP_CHOICE_FIELD);
+            draw_enabled_choices(screen);
             continue;
         }
         if (leaves(result)) break;
@@ -227,7 +237,7 @@ menu_item ephemeris_menu[] = {
     command_item('1', "Select output item 1 ", select_output_items_1),
     command_item('2', "Select output item 2 ", select_output_items_2),
     command_item('O', "Output control       ", edit_ephemeris_output_control),
-    command_item('X', "Invoke QIB           ", show_not_supported),
+    command_item('X', "Invoke QIB           ", invoke_qib),
     command_item('B', "Back to Main Menu    ", leave_menu),
     end_of_menu,
 };

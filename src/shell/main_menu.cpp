@@ -8,17 +8,13 @@
 #include "screen/char_output.h"
 #include "screen/screen_output.h"
 #include "shell/ephemeris_menu.h"
+#include "shell/identification_menu.h"
 #include "shell/system_control.h"
+#include "shell/utility_menu.h"
 
 namespace zor {
 
 namespace {
-
-// Actions whose screens come with later work answer "Sorry, Not supported
-// yet." until then. When one lands, its line here goes and the header that
-// declares the real routine is included above.
-constexpr menu_action run_identification_menu = show_not_supported;
-constexpr menu_action run_utility_menu = show_not_supported;
 
 menu_item main_menu[] = {
     command_item('E', "Ephemeris     ", run_ephemeris_menu),

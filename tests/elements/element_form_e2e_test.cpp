@@ -1,8 +1,10 @@
-// The element entry form on a real terminal, through the form driver: the
-// derived values a comet and a minor planet get while typing, the
-// not-applicable marks, the fields dim per target, and the point cache and
-// element state the form leaves.
-#include <algorithm>
+// The element entry form through the form driver, for what the real program
+// cannot show: the values stored at full precision (the screen shows them
+// rounded), the fields a hook leaves undrawn, and the element state and time
+// system the form leaves for a given state before it. The screen of the form
+// as a user reaches it (derived values, not-applicable marks, dim lines, the
+// point cache across Calculations) is tested on zor itself, in
+// tests/shell/element_entry_e2e_test.cpp.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,6 @@ namespace {
 using namespace zor::test;
 
 constexpr int value_column = 48;  // the numeric fields
-constexpr int label_marker_column = 4;
 
 // Screen row of form field i.
 constexpr int field_row(int i) { return i + 2; }
@@ -25,7 +26,6 @@ enum field : int {
     h1 = 14, k1 = 15, h2 = 16, k2 = 17, slope_g = 18, tail = 19,
 };
 
-const std::string not_applicable = "     ------      ";
 const std::string key_up = "\x05";
 
 class ElementForm : public ::testing::Test {
@@ -78,36 +78,26 @@ protected:
     std::unique_ptr<pty_session> session_;
 };
 
-TEST_F(ElementForm, CometFromNothingDerivesAPAndNFromQAndE) {
+TEST_F(ElementForm, CometFromNothingStoresTheDerivedValuesAtFullPrecision) {
     start({"target:0", "state:0", "timesys:2"}, designation);
-    pty_session& s = *session_;
-    // No element yet: a, n and P are not applicable, also after q is typed.
-    for (int f : {a, n, period}) EXPECT_EQ(value(f, 17), not_applicable) << f;
     skip_to(name);
     enter("Test comet", epoch);
     skip_to(q);
     enter("1", e);
-    EXPECT_EQ(value(q, 16), "       1.0000000");
-    for (int f : {a, n, period}) EXPECT_EQ(value(f, 17), not_applicable) << f;
     enter("05", h1);
-    EXPECT_EQ(value(a, 16), "       2.0000000");
-    EXPECT_EQ(value(n, 17), "       0.34846493");
-    EXPECT_EQ(value(period, 11), "       2.83");
     finish("\x1b");
     EXPECT_EQ(report(0).substr(0, 25), "state=1 cache=0 timesys=2");
     EXPECT_EQ(report(1), "q=1 e=0.5 a=2 n=0.3484649332 P=2.828427125");
     EXPECT_EQ(report(3), "name=[Test comet" + std::string(20, ' ') + "]");
-    (void)s;
     end();
 }
 
-TEST_F(ElementForm, CometWithEOfOneOrMoreShowsNotApplicableAndKeepsTheStoredValues) {
+TEST_F(ElementForm, CometWithEOfOneOrMoreKeepsTheStoredValues) {
     start({"target:0", "state:1", "name:Loaded", "q:1", "e:0.5", "a:2", "P:2.8284271", "n:0.3484649"},
           designation);
     EXPECT_EQ(value(a, 16), "       2.0000000");
     skip_to(e);
     enter("12", h1);  // e = 1.2
-    for (int f : {a, n, period}) EXPECT_EQ(value(f, 17), not_applicable) << f;
     finish("\x1b");
     // Passing over q ran its hook with e = 0.5; e = 1.2 then leaves a, n, P.
     EXPECT_EQ(report(1), "q=1 e=1.2 a=2 n=0.3484649332 P=2.828427125");
@@ -136,26 +126,20 @@ TEST_F(ElementForm, CometEpochDoesNotMoveT) {
     end();
 }
 
-TEST_F(ElementForm, MinorPlanetDerivesFromAAndMarksANegativeQ) {
+TEST_F(ElementForm, MinorPlanetWithEAboveOneStoresTheNegativeQ) {
     start({"target:1", "state:0", "name:Vesta", "epoch:2448622.5"}, provisional);
     skip_to(mean_anomaly);
-    enter("10", arg_perihelion);  // n is 0: T becomes the epoch
-    EXPECT_EQ(session_->text_at(field_row(perihelion_time), 45, 17), " 1992/01/01.00000");
+    enter("10", arg_perihelion);
     skip_to(a);
     enter("025", h2);
-    EXPECT_EQ(value(q, 16), "       2.5000000");
-    EXPECT_EQ(value(n, 17), "       0.24934121");
-    EXPECT_EQ(value(period, 11), "       3.95");
-    EXPECT_EQ(session_->text_at(field_row(perihelion_time), 45, 17), " 1991/11/21.89431");
-    // e above 1 with a positive a: q turns negative and not applicable.
     session_->type(key_up);
     ASSERT_TRUE(on_field(a));
     session_->type(key_up);
     ASSERT_TRUE(on_field(e));
     enter("15", a);
-    EXPECT_EQ(value(q, 17), not_applicable);
     finish("\x1b");
     EXPECT_EQ(report(1), "q=-1.25 e=1.5 a=2.5 n=0.2493412091 P=3.952847075");
+    EXPECT_EQ(report(2), "T=2448582.394 epoch=2448622.5 M=10");
     // A name and q not 0: loaded and unsaved; an edit empties the cache.
     EXPECT_EQ(report(0).substr(0, 25), "state=1 cache=0 timesys=0");
     end();
@@ -170,52 +154,11 @@ TEST_F(ElementForm, MinorPlanetAOfZeroKeepsTheDerivedValuesButRedrawsThem) {
     end();
 }
 
-TEST_F(ElementForm, FieldsAreDimPerTarget) {
-    struct row {
-        const char* target;
-        int first;
-        std::vector<int> dim;
-    };
-    const row rows[] = {
-        {"target:0", designation, {mean_anomaly, a, n, period, slope_g}},
-        {"target:1", provisional, {designation, perihelion_time, q, n, period, h1, k1, k2, tail}},
-    };
-    for (const row& w : rows) {
-        start({w.target, "state:1", "name:X", "q:1", "e:0.5", "a:2"}, w.first);
-        for (int f = 0; f < 20; ++f) {
-            const bool dim = std::find(w.dim.begin(), w.dim.end(), f) != w.dim.end();
-            if (f == w.first) continue;  // the cursor's marker
-            EXPECT_EQ(session_->text_at(field_row(f), label_marker_column, 1), dim ? "-" : " ")
-                << w.target << " field " << f << "\n" << session_->dump();
-            // A dim field's value is drawn between dim on (SGR 2) and off.
-            const int column = f <= name ? 46 : (f == epoch || f == perihelion_time ? 45 : value_column);
-            const std::string dim_value =
-                "\x1b[" + std::to_string(field_row(f) + 1) + ";" + std::to_string(column + 1) + "H\x1b[2m";
-            EXPECT_EQ(session_->output().find(dim_value) != std::string::npos, dim)
-                << w.target << " field " << f;
-        }
-        finish("\x1b");
-        end();
-    }
-}
-
-TEST_F(ElementForm, CacheIsEmptiedOnlyWhenAFieldChanged) {
-    // Passing over fields without typing changes nothing.
+TEST_F(ElementForm, ASavedElementLeftWithoutAChangeTurnsUnsavedAndKeepsTheCache) {
     start({"target:0", "state:9", "name:Saved", "q:1", "e:0.5", "a:2"}, designation);
     skip_to(h1);
     finish("\x1b");
-    EXPECT_EQ(report(0).substr(0, 15), "state=1 cache=7");  // saved turns unsaved all the same
-    end();
-
-    // A change counts even when the field is visited again without one.
-    start({"target:0", "state:1", "name:Saved", "q:1", "e:0.5"}, designation);
-    enter("1999 A", provisional);
-    session_->type(key_up);
-    ASSERT_TRUE(on_field(designation));
-    session_->type("\r");
-    ASSERT_TRUE(on_field(provisional));
-    finish("\x1b");
-    EXPECT_EQ(report(0).substr(0, 15), "state=1 cache=0");
+    EXPECT_EQ(report(0).substr(0, 15), "state=1 cache=7");
     end();
 }
 

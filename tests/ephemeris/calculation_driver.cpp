@@ -10,7 +10,7 @@
 //   comet:T,q,e,i,node,w        a comet (T a JD on TT, angles in degrees)
 //   minor:epoch,M,a,e,n,i,node,w  a minor planet (n degrees a day)
 //   mag:H1,K1,H2,K2,G   magnitude parameters of the element
-//   name:TEXT  empty   (the element buffer emptied: no element)
+//   name:TEXT
 //   run                 run_ephemeris_calculation, then log the points it
 //                       computed and the output device
 //   log:ROW  wait  clear (empties the point cache)
@@ -176,10 +176,7 @@ bool run_word(std::string_view w) {
         element_buffer.k2 = v.at(3);
         element_buffer.slope_g = v.at(4);
     } else if (key == "name") set_fixed_text(element_buffer.name, arg);
-    else if (key == "empty") {
-        element_buffer = make_empty_element();
-        element_state = ELEMENT_EMPTY;
-    } else if (key == "log") log_row = std::atoi(std::string(arg).c_str());
+    else if (key == "log") log_row = std::atoi(std::string(arg).c_str());
     else if (key == "clear") clear_point_cache();
     else if (key == "wait") get_key();
     else if (key == "run") {

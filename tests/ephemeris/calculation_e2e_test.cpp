@@ -1,6 +1,10 @@
-// The ephemeris calculation end to end: the calculation driver in a
+// The ephemeris calculation end to end through the calculation driver in a
 // pseudo-terminal, its screen read through the terminal emulator, and the
-// files it writes.
+// files it writes: what the real program cannot set up as directly (the
+// points a run computes at each step, a zero step past the point cache, an
+// element given as bare numbers, a print command that stops reading, the
+// IAUC and QIB forms). The Calculation item on the real program is tested in
+// tests/shell/ephemeris_calculation_e2e_test.cpp.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -182,37 +186,6 @@ std::string fake_print_command(const temp_dir& dir, const std::string& body) {
     return dir.path();
 }
 
-TEST(EphemerisCalculation, PrinterGetsTheCopy) {
-    temp_dir dir;
-    const std::string named = dir.path() + "/printer.txt";
-    const std::string printed = dir.path() + "/printed.txt";
-    const std::string bin = fake_print_command(dir, "cat > '" + printed + "'");
-    struct printer_case {
-        const char* name;
-        env_list env;
-        std::string out;
-    };
-    const printer_case cases[] = {
-        // ZOR_PRINTER names a file or device.
-        {"named", {{"ZOR_PRINTER", named}}, named},
-        // Else lpr on the absolute entries of PATH reads the report.
-        {"print command", {{"PATH", "relative/dir:" + bin + ":/usr/bin:/bin"}}, printed},
-    };
-    for (const printer_case& c : cases) {
-        pty_session s(calc_options(c.env));
-        ASSERT_TRUE(s.start(calc_driver(), join({comet, "sw:device=1", "sw:elements=0"},
-                                                join(range_words(3), {"run"}))));
-        ASSERT_TRUE(s.wait_for_text_at(1, 0, "Output 3 ephemerides")) << c.name << s.dump();
-        const std::vector<std::string> shown = screen_rows(s, 2, 6);
-        s.type("\r");
-        ASSERT_TRUE(logged(s, "points 4 device 1")) << c.name;
-        ASSERT_TRUE(s.wait_exit());
-        bool crlf = false;
-        EXPECT_EQ(dos_lines(read_file(c.out), &crlf), shown) << c.name;
-        EXPECT_TRUE(crlf) << c.name;
-    }
-}
-
 TEST(EphemerisCalculation, PrintCommandThatStopsReadingGivesAWriteError) {
     temp_dir dir;
     const std::string bin = fake_print_command(dir, "exit 0");
@@ -228,94 +201,6 @@ TEST(EphemerisCalculation, PrintCommandThatStopsReadingGivesAWriteError) {
         << s.dump();
     ASSERT_TRUE(s.wait_exit());
     EXPECT_EQ(s.exit_code(), 0);  // not ended by SIGPIPE
-}
-
-TEST(EphemerisCalculation, FullDiskGivesAWriteErrorAfterTheCount) {
-    pty_session s(calc_options());
-    ASSERT_TRUE(s.start(calc_driver(),
-                        join({comet, "file:/dev/full", "sw:device=2"}, join(range_words(3), {"run"}))));
-    ASSERT_TRUE(finish_run(s, 3));
-    ASSERT_TRUE(s.wait_for_text_at(1, 0, "Write error !!")) << s.dump();
-    s.type("\r");
-    EXPECT_TRUE(logged(s, "points 4 device 2"));
-    ASSERT_TRUE(s.wait_exit());
-}
-
-TEST(EphemerisCalculation, UnopenableOutputFallsBackToTheConsole) {
-    struct fallback_case {
-        const char* name;
-        std::vector<std::string> words;
-        env_list env;
-    };
-    const fallback_case cases[] = {
-        {"file", {"file:/nonexistent/dir/out.zor", "sw:device=2"}, {}},
-        {"printer device", {"sw:device=1"}, {{"ZOR_PRINTER", "/nonexistent/dir/lp"}}},
-        {"no print command", {"sw:device=1"}, {{"PATH", "/nonexistent"}}},
-    };
-    for (const fallback_case& c : cases) {
-        pty_session s(calc_options(c.env));
-        ASSERT_TRUE(s.start(calc_driver(), join(join({comet}, c.words), join(range_words(2), {"run"}))));
-        ASSERT_TRUE(s.wait_for_text_at(1, 0, "Output to stderr")) << c.name << "\n" << s.dump();
-        s.type("\r");
-        ASSERT_TRUE(finish_run(s, 2)) << c.name;
-        EXPECT_TRUE(logged(s, "points 3 device 0")) << c.name;
-        ASSERT_TRUE(s.wait_exit());
-    }
-}
-
-TEST(EphemerisCalculation, RefusalsAndTheAccuracyQuestion) {
-    pty_session s(calc_options());
-    ASSERT_TRUE(s.start(calc_driver(), join({"empty", "run", comet, "sw:accuracy=1", "sw:simple=1"},
-                                            join(range_words(3), {"run", "run", "run"}))));
-    ASSERT_TRUE(s.wait_for_text_at(1, 0, "Element NOT ready!")) << s.dump();
-    s.type("\r");
-    ASSERT_TRUE(logged(s, "points 0 device 0"));
-    ASSERT_TRUE(s.wait_for_text_at(1, 0, "Mismatch accuracy. Continue?")) << s.dump();
-    s.type("N");
-    ASSERT_TRUE(s.wait_for_text_at(1, 0, "Mismatch accuracy. Continue?")) << s.dump();
-    EXPECT_EQ(rstrip(s.row_text(2)), "");
-    s.clear_output();
-    s.type("\x1b");
-    // The next question comes once ESC was taken as a key of its own.
-    ASSERT_TRUE(s.wait_until([&] { return s.output().find("Mismatch") != std::string::npos; }))
-        << s.dump();
-    s.type("y");
-    ASSERT_TRUE(finish_run(s, 3));
-    EXPECT_TRUE(logged(s, "points 4 device 0"));
-    ASSERT_TRUE(s.wait_exit());
-}
-
-TEST(EphemerisCalculation, SingleDateModeAndTheDirectionOfTheStep) {
-    struct direction_case {
-        const char* name;
-        std::vector<std::string> words;
-        int rows;
-        const char* first;
-        const char* last;
-    };
-    const direction_case cases[] = {
-        {"single date", join({"sw:datemode=1"}, range_words(10)), 1, "Dec.  2 ", "Dec.  2 "},
-        {"single date, negative step",
-         {"sw:datemode=1", "start:" + jd_text(start_jd), "end:" + jd_text(start_jd - 5), "step:-1"},
-         1, "Dec.  2 ", "Dec.  2 "},
-        {"negative step",
-         {"start:" + jd_text(start_jd + 4), "end:" + jd_text(start_jd), "step:-1"}, 5, "Dec.  6 ",
-         "Dec.  2 "},
-        {"end before start", {"start:" + jd_text(start_jd + 4), "end:" + jd_text(start_jd)}, 0,
-         nullptr, nullptr},
-    };
-    for (const direction_case& c : cases) {
-        pty_session s(calc_options());
-        ASSERT_TRUE(s.start(calc_driver(), join(join({comet, "sw:elements=0"}, c.words), {"run"})));
-        ASSERT_TRUE(s.wait_for_text_at(1, 0, "Output ")) << c.name << "\n" << s.dump();
-        if (c.first != nullptr) {
-            EXPECT_EQ(s.text_at(4, 0, 8), c.first) << c.name << "\n" << s.dump();
-            EXPECT_EQ(s.text_at(3 + c.rows, 0, 8), c.last) << c.name << "\n" << s.dump();
-        }
-        EXPECT_EQ(rstrip(s.row_text(4 + c.rows)), "") << c.name << "\n" << s.dump();
-        ASSERT_TRUE(finish_run(s, c.rows)) << c.name;
-        ASSERT_TRUE(s.wait_exit());
-    }
 }
 
 TEST(EphemerisCalculation, ElementBlockScrollsAwayUnlessFixed) {

@@ -79,6 +79,7 @@ TEST(EphemerisMenuEndToEnd, MenuOpensUnderItsHeaderAndHotKeysOpenTheScreens) {
     EXPECT_NE(s.row_text(0).find("Ephemeris Output control"), std::string::npos) << s.dump();
     EXPECT_EQ(s.text_at(18, 17, 20), "Earth - tail angle  ");
     EXPECT_EQ(s.text_at(18, 45, 10), "No      Ye");
+    s.wait_quiet();
     s.type("\x1b");
     ASSERT_TRUE(s.wait_until([&] { return s.text_at(16, 17, 20) != "Constants of Metcalf"; })) << s.dump();
     // The menu keeps the option screens' header until an action redraws it.
@@ -109,6 +110,7 @@ TEST(EphemerisMenuEndToEnd, ItemScreenEnablesTheLinesOfTheTarget) {
         EXPECT_EQ(s.text_at(c.skipped_row, 15, 1), "-") << s.dump();
         EXPECT_EQ(s.text_at(c.skipped_row, 45, 10), "          ") << s.dump();
         EXPECT_EQ(s.text_at(c.choice_row, 45, 10), "No      Ye") << s.dump();
+        s.wait_quiet();
         s.type("\x1b");
         ASSERT_TRUE(s.wait_for_text_at(14, 27, "B/Back to Main Menu")) << s.dump();
     }
@@ -124,9 +126,16 @@ TEST(EphemerisMenuEndToEnd, OutputControlRefusesSimpleCalculationWithArcsecondOu
     keys(s, "\r\r \r \r\x1b");
     ASSERT_TRUE(s.wait_for_text("Mismatch accuracy.")) << s.dump();
     s.type("\r");
-    // Back on the first item, the screen still open.
+    // Back on the first item, the screen still open and whole: the lines
+    // the cursor has not reached yet show their choices and the key help
+    // is back.
     ASSERT_TRUE(s.wait_until([&] { return s.text_at(6, 15, 1) == "*"; })) << s.dump();
+    s.wait_quiet();
     EXPECT_EQ(s.text_at(18, 17, 10), "Upper-Menu");
+    EXPECT_EQ(s.text_at(8, 17, 31), "Calculation accuracy   Standard") << s.dump();
+    EXPECT_EQ(s.text_at(9, 40, 4), "0.1'");
+    EXPECT_EQ(s.text_at(17, 40, 7), "Console");
+    EXPECT_EQ(s.text_at(1, 28, 24), "Select(UP/DOWN/SPACE/BS)");
     // Standard calculation again; now the screen can be left.
     keys(s, "\r\r\x08\r\x1b");
     ASSERT_TRUE(s.wait_for_text_at(14, 27, "B/Back to Main Menu")) << s.dump();
@@ -156,6 +165,10 @@ TEST(EphemerisMenuEndToEnd, DateRangeRefusesAStepAwayFromTheEndDate) {
     ASSERT_TRUE(s.wait_for_text("entry error !!")) << s.dump();
     step(s, "\r");
     EXPECT_EQ(s.text_at(18, 27, 10), "Upper-Menu") << s.dump();  // still open
+    // Every value is whole again, the ones the cursor has not reached too,
+    // and the key help is back.
+    EXPECT_EQ(s.text_at(16, 27, 32), "Date end     1991/12/02 00:00:00") << s.dump();
+    EXPECT_EQ(s.text_at(1, 28, 15), "Select(UP/DOWN)");
     // A negative step lets it go.
     keys(s, "\r\r");
     step(s, "-");

@@ -97,21 +97,5 @@ TEST(StartupEndToEnd, EscapeAndCtrlCInTheMainMenuDoNotQuit) {
     EXPECT_EQ(s.exit_code(), 0);
 }
 
-TEST(StartupEndToEnd, ItemsStillToComeSayNotSupported) {
-    zor_session s;
-    ASSERT_TRUE(s.start()) << s.dump();
-    ASSERT_TRUE(s.wait_for_text_at(quit_row, 3, "Q/Quit")) << s.dump();
-    for (const char* key : {"i", "u"}) {
-        s.press(key);
-        ASSERT_TRUE(s.wait_for_text("Sorry, Not supported yet.")) << key << "\n" << s.dump();
-        s.press("\r");
-        ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find("Sorry") == std::string::npos; }))
-            << key << "\n" << s.dump();
-    }
-    s.press("q");
-    ASSERT_TRUE(s.wait_exit()) << s.dump();
-    EXPECT_EQ(s.exit_code(), 0);
-}
-
 }  // namespace
 }  // namespace zor::test
