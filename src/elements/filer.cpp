@@ -213,12 +213,7 @@ uint16_t run_filer_menu(void* /*argument*/) {
     const int16_t saved_function = current_function;
     current_function = FUNC_FILER;
     clear_to_eos(25, 7);
-    uint16_t result = 0;
-    do {
-        draw_header(filer_title);
-        draw_key_help(menu_key_help);
-        result = run_menu(filer_menu, 25, 4, MENU_STYLE_COMMANDS, menu_item_index(result));
-    } while ((result & (MENU_LEAVE | MENU_QUIT)) == 0);
+    run_command_menu(filer_menu, 25, 4, filer_title, menu_key_help, 0);
     current_function = saved_function;
     return leave_menu(nullptr);
 }

@@ -25,14 +25,9 @@ uint16_t run_library_search_menu(void* /*argument*/) {
     const int16_t saved_function = current_function;
     current_function = FUNC_LIBRARY_SEARCH;
     clear_to_eos(25, 7);
-    uint16_t result = 0;
-    do {
-        // Drawn on every pass: after '!' the menu comes back on a cleared
-        // screen, and the browse leaves its own title and key help.
-        draw_header(library_search_title);
-        draw_key_help(menu_key_help);
-        result = run_menu(library_search_menu, 25, 5, MENU_STYLE_COMMANDS, menu_item_index(result));
-    } while ((result & (MENU_LEAVE | MENU_QUIT)) == 0);
+    // Title and key help come back on every pass: after '!' the menu returns
+    // to a cleared screen, and the browse leaves its own.
+    run_command_menu(library_search_menu, 25, 5, library_search_title, menu_key_help, 0);
     current_function = saved_function;
     return leave_menu(nullptr);
 }

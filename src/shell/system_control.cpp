@@ -143,7 +143,7 @@ uint16_t edit_system_control_form(void*) {
     do {
         result = run_menu(system_control_menu, menu_column, menu_row, MENU_STYLE_FIELDS, item);
         item = menu_item_index(result);
-    } while ((result & (MENU_LEAVE | MENU_QUIT)) == 0);
+    } while (!menu_ended(result));
 
     clear_to_eos(3, 4);
     if (switch_block.target != old_target) {
