@@ -192,7 +192,10 @@ def minor_planet_fields(row):
 
 
 def minor_planet_library_record(m):
-    r = ("%6d" % m["number"]
+    # The number right-aligned in five columns and a blank before the name:
+    # the sheets and the element block show the first five characters of
+    # the number field.
+    r = ("%5d " % m["number"]
          + "%-16.16s" % m["name"]
          + "%10.1f" % m["epoch"] + " "
          + "%6.2f" % m["h"] + "%5.2f" % m["g"]

@@ -46,6 +46,13 @@ void end_pack_screen() {
     clear_to_eos(pack_x, pack_y);
 }
 
+// The end of a save once its box was drawn: the box goes, and the key
+// help that the name field's question or a message took comes back.
+void end_save_screen() {
+    clear_to_eos(save_box_x, save_box_y);
+    draw_key_help(menu_key_help);
+}
+
 void write_reverse_at(int16_t x, int16_t y, const char* text) {
     move_cursor(x, y);
     reverse_on();
@@ -206,12 +213,7 @@ uint16_t run_filer_menu(void* /*argument*/) {
     const int16_t saved_function = current_function;
     current_function = FUNC_FILER;
     clear_to_eos(25, 7);
-    uint16_t result = 0;
-    do {
-        draw_header(filer_title);
-        draw_key_help(menu_key_help);
-        result = run_menu(filer_menu, 25, 4, MENU_STYLE_COMMANDS, menu_item_index(result));
-    } while ((result & (MENU_LEAVE | MENU_QUIT)) == 0);
+    run_command_menu(filer_menu, 25, 4, filer_title, menu_key_help, 0);
     current_function = saved_function;
     return leave_menu(nullptr);
 }
@@ -269,7 +271,7 @@ uint16_t save_element_to_work_file(void* /*argument*/) {
     }
     draw_box(save_box_x, save_box_y, save_box_right, save_box_bottom, 1);
     if (!edit_work_file_name()) {
-        clear_to_eos(save_box_x, save_box_y);
+        end_save_screen();
         return 0;
     }
 
@@ -277,7 +279,7 @@ uint16_t save_element_to_work_file(void* /*argument*/) {
     element_stream file = open_element_file(&length);
     if (!file) {
         show_message("Output file open error!!");
-        clear_to_eos(save_box_x, save_box_y);
+        end_save_screen();
         return MENU_LEAVE;
     }
     uint16_t result = 0;
@@ -299,7 +301,7 @@ uint16_t save_element_to_work_file(void* /*argument*/) {
         }
     }
     file.reset();
-    clear_to_eos(save_box_x, save_box_y);
+    end_save_screen();
     return result;
 }
 

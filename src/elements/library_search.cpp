@@ -24,13 +24,10 @@ menu_item library_search_menu[] = {
 uint16_t run_library_search_menu(void* /*argument*/) {
     const int16_t saved_function = current_function;
     current_function = FUNC_LIBRARY_SEARCH;
-    draw_header(library_search_title);
-    draw_key_help(menu_key_help);
     clear_to_eos(25, 7);
-    uint16_t result = 0;
-    do {
-        result = run_menu(library_search_menu, 25, 5, MENU_STYLE_COMMANDS, menu_item_index(result));
-    } while ((result & (MENU_LEAVE | MENU_QUIT)) == 0);
+    // Title and key help come back on every pass: after '!' the menu returns
+    // to a cleared screen, and the browse leaves its own.
+    run_command_menu(library_search_menu, 25, 5, library_search_title, menu_key_help, 0);
     current_function = saved_function;
     return leave_menu(nullptr);
 }

@@ -140,17 +140,27 @@ uint16_t browse_element_file(void* argument) {
     const auto* spec = static_cast<const scan_spec*>(argument);
     draw_header(spec->title);
 
+    // The early ends skip the clearing of the end but, like every end,
+    // give the calling menu its key help back.
+    const auto end_early = [](uint16_t result) {
+        draw_key_help(menu_key_help);
+        return result;
+    };
     int16_t length = -1;
     element_stream file = open_element_file(&length);
     if (!file) {
         ask_yes_no("Data file open error!!");
-        return BROWSE_FILE_ERROR;
+        return end_early(BROWSE_FILE_ERROR);
     }
     if (length < 0) {
         show_message("Bad file record");
-        return BROWSE_FILE_ERROR;
+        file.reset();
+        return end_early(BROWSE_FILE_ERROR);
     }
-    if (edit_search_conditions(length) != 0) return BROWSE_ESCAPED;
+    if (edit_search_conditions(length) != 0) {
+        file.reset();
+        return end_early(BROWSE_ESCAPED);
+    }
     clear_to_eos(0, 2);
 
     browse_state b{spec, file.get(), length, -1, 1, -1, make_empty_element(), make_empty_extra()};

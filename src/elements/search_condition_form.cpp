@@ -104,7 +104,7 @@ int16_t edit_search_conditions(int16_t record_length) {
     draw_key_help(search_key_help);
     uint16_t result = run_menu(search_condition_menu.data(), 4, first_condition_row, MENU_STYLE_FIELDS,
                                search_condition_scan_item);
-    while ((result & (MENU_LEAVE | MENU_QUIT)) == 0) {
+    while (!menu_ended(result)) {
         result = run_menu(search_condition_menu.data(), 4, first_condition_row, MENU_STYLE_FIELDS,
                           menu_item_index(result));
     }

@@ -189,4 +189,17 @@ uint16_t show_not_supported(void*) {
     return MENU_LEAVE | MENU_NO_REDRAW;
 }
 
+uint16_t run_command_menu(menu_item* table, int16_t x, int16_t y, int16_t title, int16_t key_help,
+                          int16_t start, uint16_t ends) {
+    uint16_t result = 0;
+    int16_t item = start;
+    do {
+        draw_header(title);
+        draw_key_help(key_help);
+        result = run_menu(table, x, y, MENU_STYLE_COMMANDS, item);
+        item = menu_item_index(result);
+    } while ((result & ends) == 0);
+    return result;
+}
+
 }  // namespace zor

@@ -38,6 +38,9 @@ enum : uint16_t {
 inline constexpr uint16_t MENU_ITEM_BITS = 0x03E0;
 inline constexpr int menu_item_shift = 5;
 
+// True when a result of run_menu ends its menu: callers loop until then.
+constexpr bool menu_ended(uint16_t result) { return (result & (MENU_LEAVE | MENU_QUIT)) != 0; }
+
 // The item index held in a result of run_menu.
 constexpr int16_t menu_item_index(uint16_t result) {
     return static_cast<int16_t>((result & MENU_ITEM_BITS) >> menu_item_shift);
@@ -95,6 +98,14 @@ extern command_interpreter_routine command_interpreter_hook;
 // item gives MENU_LEAVE at once. The item bits of an action's result (a
 // nested menu's) never reach the caller.
 uint16_t run_menu(menu_item* table, int16_t x, int16_t y, int16_t style, int16_t start);
+
+// Runs a command menu under its title (row 0) and key help (row 1), both
+// drawn again before every pass, since an action or the command interpreter
+// may have drawn over them; from item start until a result holds one of the
+// bits of ends (the main menu ends only on MENU_QUIT). Returns the last
+// result of run_menu, whose item is where the menu stopped.
+uint16_t run_command_menu(menu_item* table, int16_t x, int16_t y, int16_t title, int16_t key_help,
+                          int16_t start, uint16_t ends = MENU_LEAVE | MENU_QUIT);
 
 // Draws every item of table from (x, y) down, none highlighted. Returns the
 // number of items drawn.

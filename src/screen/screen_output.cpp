@@ -53,6 +53,10 @@ void clear_to_eos(int column, int row) {
 void clear_screen() {
     if (cap(CAP_CL) != nullptr) {
         send_capability(cap(CAP_CL));
+        // A clear leaves the cursor at the top left, as the PC console's
+        // does; the built-in ESC [2J clears without moving it on the
+        // terminals of this system, so the home is sent after it.
+        move_cursor(0, 0);
     } else {
         clear_to_eos(0, 0);
     }

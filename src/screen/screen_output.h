@@ -21,7 +21,8 @@ void clear_to_eol(int column, int row = -1);
 // Moves to (column, row) and clears to the end of the screen: cd, or line
 // by line; the cursor ends at (column, row).
 void clear_to_eos(int column, int row);
-// cl, or clear_to_eos (0, 0).
+// cl followed by the cursor home, or clear_to_eos (0, 0): either way the
+// cursor ends at the top left.
 void clear_screen();
 
 // Cursor.

@@ -147,8 +147,6 @@ void draw_form(const form_place& place, menu_item* menu, value_field* fields) {
     edited_fields = 0;
 }
 
-bool leaves(uint16_t result) { return (result & (MENU_LEAVE | MENU_QUIT)) != 0; }
-
 // Runs the field list until it is left (and may_leave agrees), then clears
 // it away. The menu blanks six cells past each label when it ends, which
 // takes the first cells of the values; when the form stays open after a
@@ -159,7 +157,7 @@ void run_form(const form_place& place, menu_item* menu, const value_field* field
     uint16_t result = 0;
     for (;;) {
         result = run_menu(menu, place.menu_x, place.menu_y, MENU_STYLE_FIELDS, menu_item_index(result));
-        if (!leaves(result)) continue;
+        if (!menu_ended(result)) continue;
         if (may_leave == nullptr || may_leave()) break;
         result &= static_cast<uint16_t>(~(MENU_LEAVE | MENU_QUIT));
         draw_key_help(HELP_VALUE_FIELD);

@@ -165,8 +165,6 @@ menu_item date_menu[] = {
 };
 constexpr option_screen date_screen{date_menu, date_choices, 15, date_row, 13, 14, 62, 23, 13, 13};
 
-bool leaves(uint16_t result) { return (result & (MENU_LEAVE | MENU_QUIT)) != 0; }
-
 // The choices of every enabled line.
 void draw_enabled_choices(const option_screen& screen) {
     for (int i = 0; screen.choices[i].value != nullptr; ++i)
@@ -197,7 +195,7 @@ void run_option_screen(const option_screen& screen, bool (*refuse)() = nullptr) 
             draw_enabled_choices(screen);
             continue;
         }
-        if (leaves(result)) break;
+        if (menu_ended(result)) break;
     }
 }
 
@@ -288,12 +286,7 @@ uint16_t run_ephemeris_menu(void*) {
     const int16_t kept_function = current_function;
     current_function = FUNC_EPHEMERIS;
     clear_to_eos(25, 7);
-    uint16_t result = 0;
-    do {
-        draw_header(TITLE_EPHEMERIS);
-        draw_key_help(HELP_SUB_MENU);
-        result = run_menu(ephemeris_menu, 25, 4, MENU_STYLE_COMMANDS, menu_item_index(result));
-    } while (!leaves(result));
+    run_command_menu(ephemeris_menu, 25, 4, TITLE_EPHEMERIS, HELP_SUB_MENU, 0);
     current_function = kept_function;
     return MENU_LEAVE | MENU_NO_REDRAW;
 }

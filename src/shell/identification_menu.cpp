@@ -58,24 +58,14 @@ menu_item output_control_menu[] = {
     end_of_menu,
 };
 
-bool ends_menu(uint16_t result) {
-    return (result & (MENU_LEAVE | MENU_QUIT)) != 0;
-}
-
 }  // namespace
 
 uint16_t run_identification_menu(void*) {
     const int16_t saved_function = current_function;
     current_function = FUNC_IDENTIFICATION;
     clear_to_eos(menu_column, menu_row + 2);
-    uint16_t result = 0;
-    do {
-        draw_header(TITLE_IDENTIFICATION);
-        draw_key_help(HELP_SUB_MENU);
-        result = run_menu(identification_menu, menu_column, menu_row, MENU_STYLE_COMMANDS,
-                          last_item);
-        last_item = menu_item_index(result);
-    } while (!ends_menu(result));
+    last_item = menu_item_index(
+        run_command_menu(identification_menu, menu_column, menu_row, TITLE_IDENTIFICATION, HELP_SUB_MENU, last_item));
     current_function = saved_function;
     return MENU_LEAVE | MENU_NO_REDRAW;
 }
@@ -91,7 +81,7 @@ uint16_t edit_identification_output_control(void*) {
     do {
         result = run_menu(output_control_menu, control_column, control_row, MENU_STYLE_FIELDS, item);
         item = menu_item_index(result);
-    } while (!ends_menu(result));
+    } while (!menu_ended(result));
     clear_to_eos(box_left, box_top);
     draw_header(TITLE_IDENTIFICATION_OUTPUT);
     draw_key_help(HELP_SUB_MENU);

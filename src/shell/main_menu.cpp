@@ -41,14 +41,7 @@ constexpr int16_t quit_box_bottom = 12;
 }  // namespace
 
 void run_main_menu(int16_t start) {
-    int16_t item = start;
-    uint16_t result = 0;
-    do {
-        draw_header(main_title);
-        draw_key_help(main_key_help);
-        result = run_menu(main_menu, main_menu_column, main_menu_row, MENU_STYLE_COMMANDS, item);
-        item = menu_item_index(result);
-    } while ((result & MENU_QUIT) == 0);
+    run_command_menu(main_menu, main_menu_column, main_menu_row, main_title, main_key_help, start, MENU_QUIT);
 }
 
 uint16_t confirm_quit(void*) {

@@ -52,6 +52,18 @@ file_name_field file_name_records[] = {
     {-1, -1, nullptr, 0},
 };
 
+// A file-name field of the form: its questions take the key-help line,
+// which gets the form's key help back when the field ends.
+uint16_t edit_form_file_name(void* field) {
+    const uint16_t result = edit_file_name_field(field);
+    draw_key_help(form_key_help);
+    return result;
+}
+
+constexpr menu_item form_file_name_item(const char* label, file_name_field* field) {
+    return field_item(label, edit_form_file_name, field);
+}
+
 value_field metcalf_field = real_field(environment_block.metcalf_parameter, VT_REAL, 35, menu_row + 6, 8,
                                        "% 8.5lf", "+#.#####");
 
@@ -63,15 +75,15 @@ menu_item system_control_menu[] = {
     choice_field_item("Zor. Date   mode        ", &choice_records[4]),
     choice_field_item("Zor. Step   mode        ", &choice_records[5]),
     field_item("Metcalf parameter       ", edit_metcalf_parameter, nullptr),
-    file_name_field_item("Lib. elem. File(C)      ", &file_name_records[0]),
-    file_name_field_item("Lib. elem. File(M)      ", &file_name_records[1]),
-    file_name_field_item("ZOR  elem. File(C)      ", &file_name_records[2]),
-    file_name_field_item("ZOR  elem. File(M)      ", &file_name_records[3]),
+    form_file_name_item("Lib. elem. File(C)      ", &file_name_records[0]),
+    form_file_name_item("Lib. elem. File(M)      ", &file_name_records[1]),
+    form_file_name_item("ZOR  elem. File(C)      ", &file_name_records[2]),
+    form_file_name_item("ZOR  elem. File(M)      ", &file_name_records[3]),
     choice_field_item("Scan direction          ", &choice_records[6]),
-    file_name_field_item("Work Zor. Out File      ", &file_name_records[4]),
-    file_name_field_item("Work IdentOut File      ", &file_name_records[5]),
-    file_name_field_item("TuLO SCRipt   File      ", &file_name_records[6]),
-    file_name_field_item("TuLO MaRKer   File      ", &file_name_records[7]),
+    form_file_name_item("Work Zor. Out File      ", &file_name_records[4]),
+    form_file_name_item("Work IdentOut File      ", &file_name_records[5]),
+    form_file_name_item("TuLO SCRipt   File      ", &file_name_records[6]),
+    form_file_name_item("TuLO MaRKer   File      ", &file_name_records[7]),
     command_item(0, "Back to Main Menu       ", leave_menu),
     end_of_menu,
 };
@@ -113,7 +125,11 @@ uint16_t show_metcalf_parameter() {
 uint16_t edit_metcalf_parameter(void*) { return edit_value_field(&metcalf_field); }
 
 uint16_t edit_system_control_form(void*) {
-    if (element_state == ELEMENT_UNSAVED && show_message("Break Element buffer ? (y/n)") != 'y') return 0;
+    if (element_state == ELEMENT_UNSAVED && show_message("Break Element buffer ? (y/n)") != 'y') {
+        // The question took the key-help line of the main menu.
+        draw_key_help(HELP_MAIN_MENU);
+        return 0;
+    }
     clear_screen();
     draw_header(form_title);
     draw_key_help(form_key_help);
@@ -127,7 +143,7 @@ uint16_t edit_system_control_form(void*) {
     do {
         result = run_menu(system_control_menu, menu_column, menu_row, MENU_STYLE_FIELDS, item);
         item = menu_item_index(result);
-    } while ((result & (MENU_LEAVE | MENU_QUIT)) == 0);
+    } while (!menu_ended(result));
 
     clear_to_eos(3, 4);
     if (switch_block.target != old_target) {

@@ -29,14 +29,7 @@ uint16_t call_dos_shell(void*) {
 }
 
 uint16_t run_utility_menu(void*) {
-    int16_t item = 0;
-    uint16_t result = 0;
-    do {
-        draw_header(TITLE_UTILITY);
-        draw_key_help(HELP_SUB_MENU);
-        result = run_menu(utility_menu, menu_column, menu_row, MENU_STYLE_COMMANDS, item);
-        item = menu_item_index(result);
-    } while ((result & (MENU_QUIT | MENU_LEAVE)) == 0);
+    run_command_menu(utility_menu, menu_column, menu_row, TITLE_UTILITY, HELP_SUB_MENU, 0);
     draw_header(TITLE_MAIN_MENU);
     draw_key_help(HELP_MAIN_MENU);
     return 0;

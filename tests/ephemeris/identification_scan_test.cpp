@@ -234,7 +234,7 @@ TEST_F(IdentificationScan, TuloOnTheConsoleStillWritesTheScript) {
     const identification_outcome outcome = scan_to_screen();
     EXPECT_EQ(outcome.listed, 2);
     EXPECT_NE(captured.find("%ZOR(Identification)->TuLO"), std::string::npos);
-    EXPECT_NE(captured.find(",     1Ceres"), std::string::npos) << captured;
+    EXPECT_NE(captured.find(",    1 Ceres"), std::string::npos) << captured;
     EXPECT_FALSE(std::filesystem::exists(dir_ + "tulo.mrk"));
     EXPECT_TRUE(std::filesystem::exists(dir_ + "tulo.scr"));
 }
