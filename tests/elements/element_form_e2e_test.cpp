@@ -61,6 +61,7 @@ protected:
     std::string value(int i, int width) const { return session_->text_at(field_row(i), value_column, width); }
     // Ends the form with key and reads the driver's report.
     void finish(const std::string& key) {
+        session_->wait_quiet(50);  // the field's editor reads keys once it has drawn
         session_->type(key);
         ASSERT_TRUE(session_->wait_for_text_at(7, 0, "done")) << session_->dump();
     }
