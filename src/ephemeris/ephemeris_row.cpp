@@ -12,6 +12,7 @@
 #include "astro/quantities.h"
 #include "elements/orbit_element.h"
 #include "ephemeris/position_cells.h"
+#include "ephemeris/report_format.h"
 #include "shell/settings.h"
 
 namespace zor {
@@ -53,7 +54,7 @@ template <typename... Values>
 int print_cell(int width, const char* format, Values... values) {
     char text[64];
     int length = -1;
-    if ((finite_value(values) && ...)) length = std::snprintf(text, sizeof text, format, values...);
+    if ((finite_value(values) && ...)) length = report_snprintf(text, sizeof text, format, values...);
     if (length < 0 || length > 2 * width) return report_printf("%*s", width, "");
     return report_puts(text);
 }
@@ -123,9 +124,9 @@ int print_tail_cell(const computed_point& p, double ref_dec, double phase, bool 
     const double length_degrees = length * degrees_per_radian;
     if (!std::isfinite(pa_degrees) || !std::isfinite(length_degrees)) return print_blank_cell(tail_width);
     char text[64];
-    int n = std::snprintf(text, sizeof text, "%5.0lf", pa_degrees);
-    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
-                       tail_length_format(length_degrees, qib), length_degrees);
+    int n = report_snprintf(text, sizeof text, "%5.0lf", pa_degrees);
+    n += report_snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
+                         tail_length_format(length_degrees, qib), length_degrees);
     if (n > 2 * tail_width) return print_blank_cell(tail_width);
     return report_puts(text);
 }
@@ -142,16 +143,18 @@ int print_motion_pair(double dra, double ddec) {
 // The variation for T + 1 day (comet) or M + 1 degree (minor planet),
 // measured from the row's position in the frame the changed position is
 // brought into, so that both sides of the difference are converted alike.
+// The changed position is taken at the point's own date, so the point's Sun
+// (computed for that date by the same routine and switches) serves it.
 int print_variation_cell(const computed_point& p, gauss_vectors gauss, double ra, double dec) {
     const environment_block_t& env = environment_block;
     double dra = 0.0, ddec = 0.0;
     const int16_t result =
         comet_target()
             ? compute_variation_t_plus_one_day(p.jd, element_buffer, gauss, ra, dec, env.longitude,
-                                               env.latitude, env.height, &dra, &ddec)
+                                               env.latitude, env.height, &dra, &ddec, &p.sun)
             : compute_variation_m_plus_one_degree(p.jd, element_buffer, gauss, ra, dec,
                                                   env.longitude, env.latitude, env.height, &dra,
-                                                  &ddec);
+                                                  &ddec, &p.sun);
     if (result == MOTION_NOT_APPLICABLE) return report_puts(" ") + print_blank_cell(motion_pair_width);
     return print_motion_pair(dra, ddec);
 }
