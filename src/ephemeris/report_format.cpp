@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -154,15 +155,79 @@ void put_integer(text_sink& out, const directive& d, long long value) {
     put_field(out, d, sign_of(negative, d), std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
 
+// Decimals the short road below takes: 5^9 < 2^21, so the 53-bit
+// significand times 5^decimals stays below 2^74.
+constexpr int short_road_decimals = 9;
+constexpr std::uint64_t powers_of_five[short_road_decimals + 1] = {
+    1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
+
+// The digits of v (finite, not negative) in fixed notation with `decimals`
+// decimals, for the values the reports print: v x 10^decimals rounded to the
+// nearest integer, a tie to the even one, computed exactly from v's
+// significand and exponent (v x 10^d = significand x 5^d x 2^(exponent + d)),
+// then its digits with the point put in. The digits are printf's. Returns the
+// end of the digits, or null for a value too large (below 2^63 x 10^-d the
+// road is taken) or a precision above short_road_decimals.
+char* fixed_digits(char* out, char* end, double v, int decimals) {
+    if (decimals > short_road_decimals) return nullptr;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = -1074;
+    if (biased != 0) {
+        significand |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+    }
+    const int shift = -(exponent + decimals);
+    if (shift <= 0) return nullptr;  // 2^52 x 10^-d or more: not a report value
+    using u128 = unsigned __int128;
+    const u128 scaled = static_cast<u128>(significand) * powers_of_five[decimals];
+    std::uint64_t whole = 0;
+    if (shift < 128) {
+        const u128 quotient = scaled >> shift;
+        if (quotient >> 63 != 0) return nullptr;
+        whole = static_cast<std::uint64_t>(quotient);
+        const u128 remainder = scaled - (quotient << shift);
+        const u128 half = static_cast<u128>(1) << (shift - 1);
+        if (remainder > half || (remainder == half && (whole & 1) != 0)) ++whole;
+    }
+    // The integer's digits, zeros in front up to decimals + 1 of them, and
+    // the point before the last `decimals`.
+    char digits[40];
+    std::size_t count = 0;
+    char integer[24] = {};
+    const std::to_chars_result r = std::to_chars(integer, integer + sizeof integer, whole);
+    const std::size_t length = static_cast<std::size_t>(r.ptr - integer);
+    for (std::size_t k = length; k < static_cast<std::size_t>(decimals) + 1; ++k) digits[count++] = '0';
+    std::memcpy(digits + count, integer, length);
+    count += length;
+    if (static_cast<std::size_t>(end - out) < count + 1) return nullptr;
+    const std::size_t integer_part = count - static_cast<std::size_t>(decimals);
+    std::memcpy(out, digits, integer_part);
+    char* p = out + integer_part;
+    if (decimals > 0) {
+        *p++ = '.';
+        std::memcpy(p, digits + integer_part, static_cast<std::size_t>(decimals));
+        p += decimals;
+    }
+    return p;
+}
+
 // False when the value is left to vsnprintf.
 bool put_fixed(text_sink& out, const directive& d, double value) {
     if (!std::isfinite(value)) return false;
     char digits[number_room];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
-                                                 std::chars_format::fixed, d.precision);
-    if (r.ec != std::errc()) return false;
+    const double magnitude = std::fabs(value);
+    char* end = fixed_digits(digits, digits + sizeof digits, magnitude, d.precision);
+    if (end == nullptr) {
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, magnitude,
+                                                     std::chars_format::fixed, d.precision);
+        if (r.ec != std::errc()) return false;
+        end = r.ptr;
+    }
     put_field(out, d, sign_of(std::signbit(value), d),
-              std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+              std::string_view(digits, static_cast<std::size_t>(end - digits)));
     return true;
 }
 
