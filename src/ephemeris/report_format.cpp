@@ -161,15 +161,14 @@ constexpr int short_road_decimals = 9;
 constexpr std::uint64_t powers_of_five[short_road_decimals + 1] = {
     1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
 
-// The digits of v (finite, not negative) in fixed notation with `decimals`
-// decimals, for the values the reports print: v x 10^decimals rounded to the
-// nearest integer, a tie to the even one, computed exactly from v's
-// significand and exponent (v x 10^d = significand x 5^d x 2^(exponent + d)),
-// then its digits with the point put in. The digits are printf's. Returns the
-// end of the digits, or null for a value too large (below 2^63 x 10^-d the
-// road is taken) or a precision above short_road_decimals.
-char* fixed_digits(char* out, char* end, double v, int decimals) {
-    if (decimals > short_road_decimals) return nullptr;
+// v x 10^decimals (v finite, not negative) rounded to the nearest integer,
+// a tie to the even one, for the values the reports print: computed exactly
+// from v's significand and exponent (v x 10^d = significand x 5^d x
+// 2^(exponent + d)), which is how printf rounds. False, leaving the value to
+// std::to_chars, for a precision above short_road_decimals or a result of
+// 2^63 or more.
+bool round_to_decimals(double v, int decimals, std::uint64_t* whole) {
+    if (decimals > short_road_decimals) return false;
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     const int biased = static_cast<int>(bits >> 52);
@@ -180,54 +179,53 @@ char* fixed_digits(char* out, char* end, double v, int decimals) {
         exponent = biased - 1075;
     }
     const int shift = -(exponent + decimals);
-    if (shift <= 0) return nullptr;  // 2^52 x 10^-d or more: not a report value
+    if (shift <= 0) return false;  // 2^52 x 10^-d or more: not a report value
     using u128 = unsigned __int128;
     const u128 scaled = static_cast<u128>(significand) * powers_of_five[decimals];
-    std::uint64_t whole = 0;
-    if (shift < 128) {
-        const u128 quotient = scaled >> shift;
-        if (quotient >> 63 != 0) return nullptr;
-        whole = static_cast<std::uint64_t>(quotient);
-        const u128 remainder = scaled - (quotient << shift);
-        const u128 half = static_cast<u128>(1) << (shift - 1);
-        if (remainder > half || (remainder == half && (whole & 1) != 0)) ++whole;
+    *whole = 0;
+    if (shift >= 128) return true;  // below 2^-53: rounds to 0
+    const u128 quotient = scaled >> shift;
+    if (quotient >> 63 != 0) return false;
+    *whole = static_cast<std::uint64_t>(quotient);
+    const u128 remainder = scaled - (quotient << shift);
+    const u128 half = static_cast<u128>(1) << (shift - 1);
+    if (remainder > half || (remainder == half && (*whole & 1) != 0)) ++*whole;
+    return true;
+}
+
+// The text of whole / 10^decimals with every decimal, written backwards from
+// the end of room (19 digits and the point at most).
+std::string_view fixed_text(char (&room)[24], std::uint64_t whole, int decimals) {
+    char* const end = room + sizeof room;
+    char* p = end;
+    for (int k = 0; k < decimals; ++k) {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
     }
-    // The integer's digits, zeros in front up to decimals + 1 of them, and
-    // the point before the last `decimals`.
-    char digits[40];
-    std::size_t count = 0;
-    char integer[24] = {};
-    const std::to_chars_result r = std::to_chars(integer, integer + sizeof integer, whole);
-    const std::size_t length = static_cast<std::size_t>(r.ptr - integer);
-    for (std::size_t k = length; k < static_cast<std::size_t>(decimals) + 1; ++k) digits[count++] = '0';
-    std::memcpy(digits + count, integer, length);
-    count += length;
-    if (static_cast<std::size_t>(end - out) < count + 1) return nullptr;
-    const std::size_t integer_part = count - static_cast<std::size_t>(decimals);
-    std::memcpy(out, digits, integer_part);
-    char* p = out + integer_part;
-    if (decimals > 0) {
-        *p++ = '.';
-        std::memcpy(p, digits + integer_part, static_cast<std::size_t>(decimals));
-        p += decimals;
-    }
-    return p;
+    if (decimals > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    return std::string_view(p, static_cast<std::size_t>(end - p));
 }
 
 // False when the value is left to vsnprintf.
 bool put_fixed(text_sink& out, const directive& d, double value) {
     if (!std::isfinite(value)) return false;
-    char digits[number_room];
+    const std::string_view sign = sign_of(std::signbit(value), d);
     const double magnitude = std::fabs(value);
-    char* end = fixed_digits(digits, digits + sizeof digits, magnitude, d.precision);
-    if (end == nullptr) {
-        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, magnitude,
-                                                     std::chars_format::fixed, d.precision);
-        if (r.ec != std::errc()) return false;
-        end = r.ptr;
+    std::uint64_t whole = 0;
+    if (round_to_decimals(magnitude, d.precision, &whole)) {
+        char room[24];
+        put_field(out, d, sign, fixed_text(room, whole, d.precision));
+        return true;
     }
-    put_field(out, d, sign_of(std::signbit(value), d),
-              std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    char digits[number_room];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, magnitude,
+                                                 std::chars_format::fixed, d.precision);
+    if (r.ec != std::errc()) return false;
+    put_field(out, d, sign, std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
     return true;
 }
 

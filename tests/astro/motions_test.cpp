@@ -199,6 +199,44 @@ TEST_F(MotionsTest, VariationsTakeTheSunAndParallaxTheSwitchesSelect) {
     }
 }
 
+// The Sun a caller already holds for the date (the ephemeris point's) gives
+// the very numbers of the routines' own Sun, for both Suns, with and without
+// the parallax, both element equinoxes and both variations.
+TEST_F(MotionsTest, VariationsGivenTheSiteSunGiveTheSameNumbers) {
+    const orbit_element c = comet();
+    const orbit_element m = minor_planet();
+    for (int equinox = 0; equinox <= 1; ++equinox) {
+        for (int simple = 0; simple <= 1; ++simple) {
+            for (int parallax = 0; parallax <= 1; ++parallax) {
+                SCOPED_TRACE("equinox " + std::to_string(equinox) + ", simple " +
+                             std::to_string(simple) + ", parallax " + std::to_string(parallax));
+                set_columns(equinox, 0, 1, 0);
+                switch_block.simple_calculation = static_cast<int16_t>(simple);
+                switch_block.correct_parallax = static_cast<int16_t>(parallax);
+                for (double jd : {row_jd, row_jd + 0.37, row_jd + 250.0}) {
+                    const vector3 sun = compute_site_sun(jd, sun_choice_by_switches(),
+                                                         site_longitude, site_latitude,
+                                                         site_height, nullptr);
+                    double own[4] = {}, given[4] = {};
+                    compute_variation_t_plus_one_day(jd, c, gauss_of(c), 0.3, 0.2, site_longitude,
+                                                     site_latitude, site_height, &own[0], &own[1]);
+                    compute_variation_t_plus_one_day(jd, c, gauss_of(c), 0.3, 0.2, site_longitude,
+                                                     site_latitude, site_height, &given[0],
+                                                     &given[1], &sun);
+                    compute_variation_m_plus_one_degree(jd, m, gauss_of(m), 0.3, 0.2,
+                                                        site_longitude, site_latitude,
+                                                        site_height, &own[2], &own[3]);
+                    compute_variation_m_plus_one_degree(jd, m, gauss_of(m), 0.3, 0.2,
+                                                        site_longitude, site_latitude,
+                                                        site_height, &given[2], &given[3], &sun);
+                    for (int k = 0; k < 4; ++k)
+                        EXPECT_EQ(test::g17(own[k]), test::g17(given[k])) << "output " << k;
+                }
+            }
+        }
+    }
+}
+
 // Without a mean motion (parabola, hyperbola) there is no M to vary: the
 // routine says so and returns finite zeros, never NaN.
 TEST_F(MotionsTest, VariationInMeanAnomalyWithoutMeanMotionIsNotApplicable) {
