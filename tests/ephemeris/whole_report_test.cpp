@@ -34,11 +34,13 @@ struct report_case {
 
 // Every frame of the motions and variations (date, J2000 from B1950
 // elements, B1950 from J2000 elements), both Suns, with and without the
-// observer's parallax, T and M variations, and optimum times.
+// observer's parallax, T and M variations, optimum times, and a step of one
+// hour, the interval of the hourly motion.
 constexpr report_case report_cases[] = {
     {"report_comet_every_column.txt", true, 1, 1, 1, 1, 1, 0, 0, 10000, 2461376.5, 0.1},
     {"report_minor_planet_j2000_frame.txt", false, 0, 1, 1, 0, 0, 0, 0, 2000, 2460000.5, 1.0},
     {"report_comet_simple_sun.txt", true, 1, 1, 0, 0, 1, 1, 1, 1000, 2461200.5, 1.0},
+    {"report_comet_hourly.txt", true, 0, 1, 1, 1, 1, 0, 0, 2000, 2461480.5, days_per_hour},
 };
 
 class WholeReport : public ReportCapture {
