@@ -122,10 +122,10 @@ int16_t compute_variation_m_plus_one_degree(double jd, orbit_element element,
 
 int16_t compute_hourly_motion(double jd, orbit_element element, gauss_vectors gauss, double ra,
                               double dec, double longitude, double latitude, double height,
-                              double* out1, double* out2) {
+                              double* out1, double* out2, const vector3* site_sun) {
     const double t = jd + days_per_hour;
-    const vector3 object =
-        position_at(t, element, gauss, sun_choice_by_switches(), longitude, latitude, height);
+    const vector3 object = position_at(t, element, gauss, sun_choice_by_switches(), longitude,
+                                       latitude, height, site_sun);
     // Referred to the equinox of jd, like the reference position: the motion
     // against the stars, without the hour's turn of the equinox.
     double ra_new = 0.0;

@@ -100,10 +100,13 @@ int16_t compute_variation_m_plus_one_degree(double jd, orbit_element element,
 //   out1: the separation of the two positions / 60, radians per minute of
 //   time; out2: position angle of the motion, north through east, in
 //   (-pi, pi], not wrapped.
+//   site_sun: null, or the Sun at jd + days_per_hour as compute_site_sun
+//   gives it for sun_choice_by_switches() at this site (an ephemeris point
+//   of exactly that date holds it), standing for the routine's own Sun.
 // Returns MOTION_OK.
 int16_t compute_hourly_motion(double jd, orbit_element element, gauss_vectors gauss, double ra,
                               double dec, double longitude, double latitude, double height,
-                              double* out1, double* out2);
+                              double* out1, double* out2, const vector3* site_sun = nullptr);
 
 // Motion over one day, for the rates of the identification scan: always the
 // standard Sun and always the observer's parallax, whatever the switches.

@@ -159,12 +159,16 @@ int print_variation_cell(const computed_point& p, gauss_vectors gauss, double ra
     return print_motion_pair(dra, ddec);
 }
 
-// Metcalf's rate and angle from the motion over one hour.
-int print_metcalf_cell(const computed_point& p, gauss_vectors gauss, const row_positions& pos) {
+// Metcalf's rate and angle from the motion over one hour. When the next
+// point's date is exactly one hour on (an hourly ephemeris), its Sun is the
+// Sun of the hour's position and serves it.
+int print_metcalf_cell(const computed_point& p, const computed_point& next, gauss_vectors gauss,
+                       const row_positions& pos) {
     const environment_block_t& env = environment_block;
+    const vector3* sun_in_an_hour = next.jd == p.jd + days_per_hour ? &next.sun : nullptr;
     double k = 0.0, pa = 0.0;
     compute_hourly_motion(p.jd, element_buffer, gauss, pos.date_ra, pos.date_dec, env.longitude,
-                          env.latitude, env.height, &k, &pa);
+                          env.latitude, env.height, &k, &pa, sun_in_an_hour);
     const double angle = pa > 0.0 ? half_pi - pa : half_pi + pa;
     const char side = pa > 0.0 ? 'E' : 'W';
     const double rate = 60.0 / (k * degrees_per_radian) * env.metcalf_scale * env.metcalf_parameter;
@@ -245,7 +249,7 @@ int print_normal_columns(const computed_point& p, const computed_point& next, ga
                                 az * degrees_per_radian);
         }
     }
-    if (is_on(s.out_metcalf)) chars += print_metcalf_cell(p, gauss, pos);
+    if (is_on(s.out_metcalf)) chars += print_metcalf_cell(p, next, gauss, pos);
     if (is_on(s.out_sun_b_l)) {
         const vector3 w{p.geo.x - p.sun.x, p.geo.y - p.sun.y, p.geo.z - p.sun.z};
         vector3 of_date{};

@@ -201,8 +201,9 @@ TEST_F(MotionsTest, VariationsTakeTheSunAndParallaxTheSwitchesSelect) {
 
 // The Sun a caller already holds for the date (the ephemeris point's) gives
 // the very numbers of the routines' own Sun, for both Suns, with and without
-// the parallax, both element equinoxes and both variations.
-TEST_F(MotionsTest, VariationsGivenTheSiteSunGiveTheSameNumbers) {
+// the parallax, both element equinoxes, both variations and the hourly
+// motion.
+TEST_F(MotionsTest, MotionsGivenTheSiteSunGiveTheSameNumbers) {
     const orbit_element c = comet();
     const orbit_element m = minor_planet();
     for (int equinox = 0; equinox <= 1; ++equinox) {
@@ -229,8 +230,21 @@ TEST_F(MotionsTest, VariationsGivenTheSiteSunGiveTheSameNumbers) {
                     compute_variation_m_plus_one_degree(jd, m, gauss_of(m), 0.3, 0.2,
                                                         site_longitude, site_latitude,
                                                         site_height, &given[2], &given[3], &sun);
+                    const vector3 sun_in_an_hour = compute_site_sun(
+                        jd + days_per_hour, sun_choice_by_switches(), site_longitude,
+                        site_latitude, site_height, nullptr);
+                    double own_hourly[2] = {}, given_hourly[2] = {};
+                    compute_hourly_motion(jd, c, gauss_of(c), 0.3, 0.2, site_longitude,
+                                          site_latitude, site_height, &own_hourly[0],
+                                          &own_hourly[1]);
+                    compute_hourly_motion(jd, c, gauss_of(c), 0.3, 0.2, site_longitude,
+                                          site_latitude, site_height, &given_hourly[0],
+                                          &given_hourly[1], &sun_in_an_hour);
                     for (int k = 0; k < 4; ++k)
                         EXPECT_EQ(test::g17(own[k]), test::g17(given[k])) << "output " << k;
+                    for (int k = 0; k < 2; ++k)
+                        EXPECT_EQ(test::g17(own_hourly[k]), test::g17(given_hourly[k]))
+                            << "hourly output " << k;
                 }
             }
         }
