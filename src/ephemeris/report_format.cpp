@@ -26,12 +26,11 @@ struct text_sink {
     std::size_t size;
     std::size_t length = 0;
 
+    // Byte by byte: the pieces are a few characters long.
     void put(std::string_view text) {
-        if (length + 1 < size) {
-            const std::size_t room = size - 1 - length;
-            std::memcpy(buffer + length, text.data(), text.size() < room ? text.size() : room);
-        }
-        length += text.size();
+        std::size_t k = 0;
+        for (; k < text.size() && length + 1 < size; ++k) buffer[length++] = text[k];
+        length += text.size() - k;
     }
     void repeat(char c, int count) {
         for (int k = 0; k < count; ++k) {
