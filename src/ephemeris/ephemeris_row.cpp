@@ -54,7 +54,8 @@ template <typename... Values>
 int print_cell(int width, const char* format, Values... values) {
     char text[64];
     int length = -1;
-    if ((finite_value(values) && ...)) length = report_snprintf(text, sizeof text, format, values...);
+    if ((finite_value(values) && ...))
+        length = report_snprintf(text, sizeof text, format, values...);
     if (length < 0 || length > 2 * width) return report_printf("%*s", width, "");
     return report_puts(text);
 }

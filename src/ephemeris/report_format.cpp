@@ -147,11 +147,12 @@ std::string_view sign_of(bool negative, const directive& d) {
 
 void put_integer(text_sink& out, const directive& d, long long value) {
     const bool negative = value < 0;
-    const unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    const unsigned long long bits = static_cast<unsigned long long>(value);
+    const unsigned long long magnitude = negative ? 0ULL - bits : bits;
     char digits[24];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, magnitude);
-    put_field(out, d, sign_of(negative, d), std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+    put_field(out, d, sign_of(negative, d),
+              std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
 
 // Decimals the short road below takes: 5^9 < 2^21, so the 53-bit

@@ -65,8 +65,8 @@ TEST(ReportFormat, RandomDoublesAndExactTies) {
         std::memcpy(&any, &bits, sizeof any);
         if (std::isfinite(any)) expect_same(format, any);
         // Multiples of a power of two, which fall on the ties of a decimal.
-        const double tie = std::ldexp(static_cast<double>(static_cast<int>(random() % 200001) - 100000),
-                                      -static_cast<int>(random() % 12));
+        const int multiple = static_cast<int>(random() % 200001) - 100000;
+        const double tie = std::ldexp(static_cast<double>(multiple), -static_cast<int>(random() % 12));
         expect_same(format, tie);
     }
 }
