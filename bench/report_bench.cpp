@@ -25,12 +25,13 @@ using namespace zor;
 constexpr int row_count = 10000;
 constexpr double start_jd = 2461376.5;
 constexpr double step_days = 0.1;
+constexpr double minutes_per_day = 1440.0;
 
 int discard_char(int c) { return c; }
 
 // A comet seen from Tokyo, J2000 elements; every column on, or the default
 // columns only.
-gauss_vectors set_up(bool every_column = true) {
+gauss_vectors set_up(bool every_column = true, double step = step_days) {
     switch_block = default_switch_block();
     environment_block = default_environment_block();
     switch_block_t& s = switch_block;
@@ -47,7 +48,7 @@ gauss_vectors set_up(bool every_column = true) {
     environment_block.longitude = 139.7 * radians_per_degree;
     environment_block.latitude = 35.7 * radians_per_degree;
     environment_block.height = 40.0;
-    environment_block.range_step = step_days;
+    environment_block.range_step = step;
     environment_block.metcalf_parameter = 1.0;
     environment_block.metcalf_scale = 1.0;
     orbit_element e = bench::near_parabolic_comet(start_jd + 200.0);
@@ -67,7 +68,7 @@ gauss_vectors set_up(bool every_column = true) {
 void fetch_points(int i, double jd, gauss_vectors gauss, computed_point* point,
                   computed_point* next) {
     *point = i > 0 && i >= point_cache_count ? *next : fetch_ephemeris_point(i, jd, gauss);
-    *next = fetch_ephemeris_point(i + 1, jd + step_days, gauss);
+    *next = fetch_ephemeris_point(i + 1, jd + environment_block.range_step, gauss);
 }
 
 std::string bench_file() { return "/tmp/zor_report_bench.zor"; }
@@ -78,31 +79,44 @@ report_output* open_file() {
     return out;
 }
 
-// Argument: every column (1) or the default columns (0).
+// Arguments: every column (1) or the default columns (0); the step in
+// minutes (144: 0.1 day; 60: an hourly ephemeris).
 void BM_ephemeris_rows_to_file(benchmark::State& state) {
-    const gauss_vectors gauss = set_up(state.range(0) != 0);
+    const double step = static_cast<double>(state.range(1)) / minutes_per_day;
+    const gauss_vectors gauss = set_up(state.range(0) != 0, step);
     for (auto _ : state) {
         clear_point_cache();
         report_output* out = open_file();
         double jd = start_jd;
-        for (int i = 0; i < row_count; ++i, jd += step_days) {
-            computed_point point{}, next{};
+        // Outside the loop: past the cache's rows a row's point is the
+        // previous row's next point.
+        computed_point point{}, next{};
+        for (int i = 0; i < row_count; ++i, jd += step) {
             fetch_points(i, jd, gauss, &point, &next);
+            if (point.jd != jd) {
+                state.SkipWithError("a row's point is not of the row's date");
+                break;
+            }
             print_ephemeris_row(i, point, next, gauss, out);
         }
         close_report_output(out);
     }
     std::remove(bench_file().c_str());
 }
-BENCHMARK(BM_ephemeris_rows_to_file)->ArgName("every_column")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ephemeris_rows_to_file)
+    ->ArgNames({"every_column", "step_minutes"})
+    ->Args({1, 144})
+    ->Args({0, 144})
+    ->Args({1, 60})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ephemeris_points(benchmark::State& state) {
     const gauss_vectors gauss = set_up();
     for (auto _ : state) {
         clear_point_cache();
         double jd = start_jd;
+        computed_point point{}, next{};
         for (int i = 0; i < row_count; ++i, jd += step_days) {
-            computed_point point{}, next{};
             fetch_points(i, jd, gauss, &point, &next);
             benchmark::DoNotOptimize(point);
             benchmark::DoNotOptimize(next);

@@ -41,15 +41,18 @@ void split_sexagesimal(double value, int16_t* whole, int16_t* minutes, double* s
 // Spherical angles of v: longitude = atan2(y, x) in (-pi, pi], latitude in
 // [-pi/2, pi/2], distance = |v| (same unit as v).
 void rectangular_to_spherical(vector3 v, double* longitude, double* latitude, double* distance) {
-    *longitude = std::atan2(v.y, v.x);
-    *latitude = std::atan2(v.z, std::hypot(v.x, v.y));
-    *distance = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    rectangular_to_radec(v, longitude, latitude);
+    *distance = vector_length(v);
 }
 
 // Right ascension atan2(y, x) in (-pi, pi] and declination of an equatorial v.
 void rectangular_to_radec(vector3 v, double* ra, double* dec) {
     *ra = std::atan2(v.y, v.x);
     *dec = std::atan2(v.z, std::hypot(v.x, v.y));
+}
+
+double vector_length(vector3 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
 // Point 2 (ra2, dec2) seen from point 1 (ra1, dec1), radians: the separation

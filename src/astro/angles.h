@@ -16,10 +16,15 @@ struct vector3 {
 };
 
 // v -> longitude atan2(y, x) in (-pi, pi], latitude in [-pi/2, pi/2], length.
+// The angles are those of rectangular_to_radec and the length that of
+// vector_length, to the last bit.
 void rectangular_to_spherical(vector3 v, double* longitude, double* latitude, double* distance);
 
 // v -> right ascension atan2(y, x) in (-pi, pi] and declination.
 void rectangular_to_radec(vector3 v, double* ra, double* dec);
+
+// The length of v, sqrt(x^2 + y^2 + z^2).
+double vector_length(vector3 v);
 
 // Separation (in [0, pi]) and position angle (north through east, in (-pi, pi],
 // not wrapped) of point 2 seen from point 1; all radians.

@@ -19,10 +19,14 @@ constexpr double per_minute_of_hour = 0.016666666666666666;  // 1/60
 constexpr sun_choice sun_standard_with_parallax = {false, true};
 
 // The light-time corrected geocentric vector at t, element frame, with the
-// Sun of choice seen from the site.
+// Sun of choice seen from the site; site_sun, when not null, is that Sun
+// already computed by the caller.
 vector3 position_at(double t, const orbit_element& element, gauss_vectors gauss,
-                    sun_choice choice, double longitude, double latitude, double height) {
-    const vector3 sun = compute_site_sun(t, choice, longitude, latitude, height, nullptr);
+                    sun_choice choice, double longitude, double latitude, double height,
+                    const vector3* site_sun = nullptr) {
+    const vector3 sun = site_sun != nullptr
+                            ? *site_sun
+                            : compute_site_sun(t, choice, longitude, latitude, height, nullptr);
     vector3 object{};
     double ra = 0.0;
     double dec = 0.0;
@@ -54,9 +58,9 @@ void difference(double ra, double dec, double ra_new, double dec_new, double* ou
 // minus the reference.
 void variation(double jd, const orbit_element& element, gauss_vectors gauss, double ra,
                double dec, double longitude, double latitude, double height, double* out1,
-               double* out2) {
-    const vector3 object =
-        position_at(jd, element, gauss, sun_choice_by_switches(), longitude, latitude, height);
+               double* out2, const vector3* site_sun) {
+    const vector3 object = position_at(jd, element, gauss, sun_choice_by_switches(), longitude,
+                                       latitude, height, site_sun);
     double ra_new = 0.0;
     double dec_new = 0.0;
     radec_in_row_frame(object, jd, &ra_new, &dec_new);
@@ -93,16 +97,16 @@ void radec_in_row_frame(vector3 v, double jd, double* ra, double* dec) {
 int16_t compute_variation_t_plus_one_day(double jd, orbit_element element, gauss_vectors gauss,
                                          double ra, double dec, double longitude,
                                          double latitude, double height, double* out1,
-                                         double* out2) {
+                                         double* out2, const vector3* site_sun) {
     element.perihelion_time += one_day;
-    variation(jd, element, gauss, ra, dec, longitude, latitude, height, out1, out2);
+    variation(jd, element, gauss, ra, dec, longitude, latitude, height, out1, out2, site_sun);
     return MOTION_OK;
 }
 
 int16_t compute_variation_m_plus_one_degree(double jd, orbit_element element,
                                             gauss_vectors gauss, double ra, double dec,
                                             double longitude, double latitude, double height,
-                                            double* out1, double* out2) {
+                                            double* out1, double* out2, const vector3* site_sun) {
     // Without a positive mean motion the orbit has no mean anomaly to change
     // (e of 1 or more), and T = epoch - M / n would divide by zero.
     if (!(element.mean_motion > 0.0)) {
@@ -112,16 +116,16 @@ int16_t compute_variation_m_plus_one_degree(double jd, orbit_element element,
     }
     element.mean_anomaly += radians_per_degree;
     element.perihelion_time = element.epoch - element.mean_anomaly / element.mean_motion;
-    variation(jd, element, gauss, ra, dec, longitude, latitude, height, out1, out2);
+    variation(jd, element, gauss, ra, dec, longitude, latitude, height, out1, out2, site_sun);
     return MOTION_OK;
 }
 
 int16_t compute_hourly_motion(double jd, orbit_element element, gauss_vectors gauss, double ra,
                               double dec, double longitude, double latitude, double height,
-                              double* out1, double* out2) {
+                              double* out1, double* out2, const vector3* site_sun) {
     const double t = jd + days_per_hour;
-    const vector3 object =
-        position_at(t, element, gauss, sun_choice_by_switches(), longitude, latitude, height);
+    const vector3 object = position_at(t, element, gauss, sun_choice_by_switches(), longitude,
+                                       latitude, height, site_sun);
     // Referred to the equinox of jd, like the reference position: the motion
     // against the stars, without the hour's turn of the equinox.
     double ra_new = 0.0;

@@ -71,22 +71,27 @@ void radec_in_row_frame(vector3 v, double jd, double* ra, double* dec);
 //   Sun: simple when simple_calculation is on, else standard; the observer's
 //   parallax when correct_parallax is on.
 //   out1: R.A. change, radians, wrapped into [-pi, pi]; out2: Decl. change.
+//   site_sun: null, or the Sun at jd as compute_site_sun gives it for
+//   sun_choice_by_switches() at this site (the ephemeris point holds it for
+//   its own date): it then stands for the routine's own Sun, the same vector,
+//   which saves a second computation of it.
 // Returns MOTION_OK.
 int16_t compute_variation_t_plus_one_day(double jd, orbit_element element, gauss_vectors gauss,
                                          double ra, double dec, double longitude,
                                          double latitude, double height, double* out1,
-                                         double* out2);
+                                         double* out2, const vector3* site_sun = nullptr);
 
 // Variation of the position for the mean anomaly M one degree larger, T
-// recomputed as epoch - M / n, at the same date. Arguments, Sun, parallax and
-// outputs as for compute_variation_t_plus_one_day.
+// recomputed as epoch - M / n, at the same date. Arguments, Sun, parallax,
+// outputs and site_sun as for compute_variation_t_plus_one_day.
 // Returns MOTION_NOT_APPLICABLE, with out1 = out2 = 0.0, when the element's
 // mean motion n is not positive (e of 1 or more: no mean anomaly), else
 // MOTION_OK.
 int16_t compute_variation_m_plus_one_degree(double jd, orbit_element element,
                                             gauss_vectors gauss, double ra, double dec,
                                             double longitude, double latitude, double height,
-                                            double* out1, double* out2);
+                                            double* out1, double* out2,
+                                            const vector3* site_sun = nullptr);
 
 // Motion over one hour, for the motion and Metcalf columns.
 //   ra, dec: the row's position referred to the mean equinox of jd; the
@@ -95,10 +100,13 @@ int16_t compute_variation_m_plus_one_degree(double jd, orbit_element element,
 //   out1: the separation of the two positions / 60, radians per minute of
 //   time; out2: position angle of the motion, north through east, in
 //   (-pi, pi], not wrapped.
+//   site_sun: null, or the Sun at jd + days_per_hour as compute_site_sun
+//   gives it for sun_choice_by_switches() at this site (an ephemeris point
+//   of exactly that date holds it), standing for the routine's own Sun.
 // Returns MOTION_OK.
 int16_t compute_hourly_motion(double jd, orbit_element element, gauss_vectors gauss, double ra,
                               double dec, double longitude, double latitude, double height,
-                              double* out1, double* out2);
+                              double* out1, double* out2, const vector3* site_sun = nullptr);
 
 // Motion over one day, for the rates of the identification scan: always the
 // standard Sun and always the observer's parallax, whatever the switches.

@@ -65,12 +65,11 @@ void solve_light_time(double jd, const orbit_element& element, gauss_vectors pq,
     double eta = 0.0;
     double radius = 0.0;
     vector3 position{};
-    double alpha = 0.0;
-    double delta_angle = 0.0;
     int passes = 0;
     // Each pass shrinks the error by the radial speed over the speed of light;
     // the pass limit only matters for input no valid orbit gives. A NaN ends
-    // the loop at once, as its comparison fails.
+    // the loop at once, as its comparison fails. A pass needs only the
+    // distance; the angles are those of the last position.
     do {
         previous = distance;
         const double dt = jd - light_time_per_au_days * distance - element.perihelion_time;
@@ -80,13 +79,12 @@ void solve_light_time(double jd, const orbit_element& element, gauss_vectors pq,
             solve_kepler_elliptic(element, dt, &xi, &eta, &radius);
         }
         orbit_plane_to_geocentric(pq, xi, eta, sun, &position);
-        rectangular_to_spherical(position, &alpha, &delta_angle, &distance);
+        distance = vector_length(position);
         ++passes;
     } while (std::fabs(distance - previous) > tolerance && passes < light_time_pass_limit);
 
     *object = position;
-    *ra = alpha;
-    *dec = delta_angle;
+    rectangular_to_radec(position, ra, dec);
     *delta = distance;
     *r = radius;
 }

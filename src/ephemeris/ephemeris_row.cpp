@@ -12,6 +12,7 @@
 #include "astro/quantities.h"
 #include "elements/orbit_element.h"
 #include "ephemeris/position_cells.h"
+#include "ephemeris/report_format.h"
 #include "shell/settings.h"
 
 namespace zor {
@@ -53,7 +54,8 @@ template <typename... Values>
 int print_cell(int width, const char* format, Values... values) {
     char text[64];
     int length = -1;
-    if ((finite_value(values) && ...)) length = std::snprintf(text, sizeof text, format, values...);
+    if ((finite_value(values) && ...))
+        length = report_snprintf(text, sizeof text, format, values...);
     if (length < 0 || length > 2 * width) return report_printf("%*s", width, "");
     return report_puts(text);
 }
@@ -123,9 +125,9 @@ int print_tail_cell(const computed_point& p, double ref_dec, double phase, bool 
     const double length_degrees = length * degrees_per_radian;
     if (!std::isfinite(pa_degrees) || !std::isfinite(length_degrees)) return print_blank_cell(tail_width);
     char text[64];
-    int n = std::snprintf(text, sizeof text, "%5.0lf", pa_degrees);
-    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
-                       tail_length_format(length_degrees, qib), length_degrees);
+    int n = report_snprintf(text, sizeof text, "%5.0lf", pa_degrees);
+    n += report_snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
+                         tail_length_format(length_degrees, qib), length_degrees);
     if (n > 2 * tail_width) return print_blank_cell(tail_width);
     return report_puts(text);
 }
@@ -142,26 +144,32 @@ int print_motion_pair(double dra, double ddec) {
 // The variation for T + 1 day (comet) or M + 1 degree (minor planet),
 // measured from the row's position in the frame the changed position is
 // brought into, so that both sides of the difference are converted alike.
+// The changed position is taken at the point's own date, so the point's Sun
+// (computed for that date by the same routine and switches) serves it.
 int print_variation_cell(const computed_point& p, gauss_vectors gauss, double ra, double dec) {
     const environment_block_t& env = environment_block;
     double dra = 0.0, ddec = 0.0;
     const int16_t result =
         comet_target()
             ? compute_variation_t_plus_one_day(p.jd, element_buffer, gauss, ra, dec, env.longitude,
-                                               env.latitude, env.height, &dra, &ddec)
+                                               env.latitude, env.height, &dra, &ddec, &p.sun)
             : compute_variation_m_plus_one_degree(p.jd, element_buffer, gauss, ra, dec,
                                                   env.longitude, env.latitude, env.height, &dra,
-                                                  &ddec);
+                                                  &ddec, &p.sun);
     if (result == MOTION_NOT_APPLICABLE) return report_puts(" ") + print_blank_cell(motion_pair_width);
     return print_motion_pair(dra, ddec);
 }
 
-// Metcalf's rate and angle from the motion over one hour.
-int print_metcalf_cell(const computed_point& p, gauss_vectors gauss, const row_positions& pos) {
+// Metcalf's rate and angle from the motion over one hour. When the next
+// point's date is exactly one hour on (an hourly ephemeris), its Sun is the
+// Sun of the hour's position and serves it.
+int print_metcalf_cell(const computed_point& p, const computed_point& next, gauss_vectors gauss,
+                       const row_positions& pos) {
     const environment_block_t& env = environment_block;
+    const vector3* sun_in_an_hour = next.jd == p.jd + days_per_hour ? &next.sun : nullptr;
     double k = 0.0, pa = 0.0;
     compute_hourly_motion(p.jd, element_buffer, gauss, pos.date_ra, pos.date_dec, env.longitude,
-                          env.latitude, env.height, &k, &pa);
+                          env.latitude, env.height, &k, &pa, sun_in_an_hour);
     const double angle = pa > 0.0 ? half_pi - pa : half_pi + pa;
     const char side = pa > 0.0 ? 'E' : 'W';
     const double rate = 60.0 / (k * degrees_per_radian) * env.metcalf_scale * env.metcalf_parameter;
@@ -242,7 +250,7 @@ int print_normal_columns(const computed_point& p, const computed_point& next, ga
                                 az * degrees_per_radian);
         }
     }
-    if (is_on(s.out_metcalf)) chars += print_metcalf_cell(p, gauss, pos);
+    if (is_on(s.out_metcalf)) chars += print_metcalf_cell(p, next, gauss, pos);
     if (is_on(s.out_sun_b_l)) {
         const vector3 w{p.geo.x - p.sun.x, p.geo.y - p.sun.y, p.geo.z - p.sun.z};
         vector3 of_date{};

@@ -14,7 +14,9 @@ namespace zor {
 
 // Prints row `index` (0 for the first date of the run) of the table.
 //   point: the row's point; next_point: the point of the date one step
-//   later (only its object vector is read, for the motion columns);
+//   later (its object vector is read, for the motion columns, and, when its
+//   date is exactly one hour after the row's, its Sun, which the hourly
+//   motion of the Metcalf column then takes instead of computing it again);
 //   gauss: the element's Gauss vectors; stream: stored in report_stream.
 // Reads the column switches, the element buffer and the environment block.
 // In IAUC style an odd row carries only its date part and position cells.

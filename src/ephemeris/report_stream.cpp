@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ephemeris/report_format.h"
 #include "forms/frame.h"
 #include "platform/printer.h"
 #include "platform/file_service.h"
@@ -37,19 +38,32 @@ int16_t report_puts(const char* text) {
     return put_string(text);
 }
 
+namespace {
+
+// Formats into buffer (report_buffer_size characters), a longer text cut
+// there, and hands the text to report_puts; returns its length.
+std::size_t print_to_report(char* buffer, const char* format, va_list args) {
+    const int n = report_vsnprintf(buffer, report_buffer_size, format, args);
+    if (n < 0) buffer[0] = '\0';
+    report_puts(buffer);
+    return n < 0 ? 0 : std::strlen(buffer);
+}
+
+}  // namespace
+
 std::string report_vprintf(const char* format, va_list args) {
     char buffer[report_buffer_size];
-    if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0) buffer[0] = '\0';
-    report_puts(buffer);
-    return buffer;
+    const std::size_t length = print_to_report(buffer, format, args);
+    return std::string(buffer, length);
 }
 
 int16_t report_printf(const char* format, ...) {
+    char buffer[report_buffer_size];
     va_list args;
     va_start(args, format);
-    const std::string text = report_vprintf(format, args);
+    const std::size_t length = print_to_report(buffer, format, args);
     va_end(args);
-    return static_cast<int16_t>(text.size());
+    return static_cast<int16_t>(length);
 }
 
 int report_putc(int c) {

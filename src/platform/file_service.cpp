@@ -2,6 +2,7 @@
 // writes, replacement in place, DOS text-mode output.
 #include "platform/file_service.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -444,7 +445,26 @@ void dos_text_writer::put_char(char c) {
 }
 
 void dos_text_writer::put(std::string_view text) {
-    for (char c : text) put_char(c);
+    // The bytes up to a line feed go into the buffer in as few copies as the
+    // buffer allows; the line feed itself goes through put_char, as CR LF.
+    while (!text.empty()) {
+        if (failed() || fd_ < 0) return;
+        const std::size_t line_feed = text.find(static_cast<char>(LINE_FEED));
+        std::size_t run = line_feed == std::string_view::npos ? text.size() : line_feed;
+        while (run > 0) {
+            if (used_ == buffer_.size()) flush();
+            if (failed()) return;
+            const std::size_t n = std::min(run, buffer_.size() - used_);
+            std::memcpy(buffer_.data() + used_, text.data(), n);
+            used_ += n;
+            text.remove_prefix(n);
+            run -= n;
+        }
+        if (line_feed != std::string_view::npos) {
+            put_char(static_cast<char>(LINE_FEED));
+            text.remove_prefix(1);
+        }
+    }
 }
 
 file_result dos_text_writer::flush() {

@@ -199,6 +199,58 @@ TEST_F(MotionsTest, VariationsTakeTheSunAndParallaxTheSwitchesSelect) {
     }
 }
 
+// The Sun a caller already holds for the date (the ephemeris point's) gives
+// the very numbers of the routines' own Sun, for both Suns, with and without
+// the parallax, both element equinoxes, both variations and the hourly
+// motion.
+TEST_F(MotionsTest, MotionsGivenTheSiteSunGiveTheSameNumbers) {
+    const orbit_element c = comet();
+    const orbit_element m = minor_planet();
+    for (int equinox = 0; equinox <= 1; ++equinox) {
+        for (int simple = 0; simple <= 1; ++simple) {
+            for (int parallax = 0; parallax <= 1; ++parallax) {
+                SCOPED_TRACE("equinox " + std::to_string(equinox) + ", simple " +
+                             std::to_string(simple) + ", parallax " + std::to_string(parallax));
+                set_columns(equinox, 0, 1, 0);
+                switch_block.simple_calculation = static_cast<int16_t>(simple);
+                switch_block.correct_parallax = static_cast<int16_t>(parallax);
+                for (double jd : {row_jd, row_jd + 0.37, row_jd + 250.0}) {
+                    const vector3 sun = compute_site_sun(jd, sun_choice_by_switches(),
+                                                         site_longitude, site_latitude,
+                                                         site_height, nullptr);
+                    double own[4] = {}, given[4] = {};
+                    compute_variation_t_plus_one_day(jd, c, gauss_of(c), 0.3, 0.2, site_longitude,
+                                                     site_latitude, site_height, &own[0], &own[1]);
+                    compute_variation_t_plus_one_day(jd, c, gauss_of(c), 0.3, 0.2, site_longitude,
+                                                     site_latitude, site_height, &given[0],
+                                                     &given[1], &sun);
+                    compute_variation_m_plus_one_degree(jd, m, gauss_of(m), 0.3, 0.2,
+                                                        site_longitude, site_latitude,
+                                                        site_height, &own[2], &own[3]);
+                    compute_variation_m_plus_one_degree(jd, m, gauss_of(m), 0.3, 0.2,
+                                                        site_longitude, site_latitude,
+                                                        site_height, &given[2], &given[3], &sun);
+                    const vector3 sun_in_an_hour = compute_site_sun(
+                        jd + days_per_hour, sun_choice_by_switches(), site_longitude,
+                        site_latitude, site_height, nullptr);
+                    double own_hourly[2] = {}, given_hourly[2] = {};
+                    compute_hourly_motion(jd, c, gauss_of(c), 0.3, 0.2, site_longitude,
+                                          site_latitude, site_height, &own_hourly[0],
+                                          &own_hourly[1]);
+                    compute_hourly_motion(jd, c, gauss_of(c), 0.3, 0.2, site_longitude,
+                                          site_latitude, site_height, &given_hourly[0],
+                                          &given_hourly[1], &sun_in_an_hour);
+                    for (int k = 0; k < 4; ++k)
+                        EXPECT_EQ(test::g17(own[k]), test::g17(given[k])) << "output " << k;
+                    for (int k = 0; k < 2; ++k)
+                        EXPECT_EQ(test::g17(own_hourly[k]), test::g17(given_hourly[k]))
+                            << "hourly output " << k;
+                }
+            }
+        }
+    }
+}
+
 // Without a mean motion (parabola, hyperbola) there is no M to vary: the
 // routine says so and returns finite zeros, never NaN.
 TEST_F(MotionsTest, VariationInMeanAnomalyWithoutMeanMotionIsNotApplicable) {
