@@ -55,6 +55,18 @@ void keys(zor_session& s, std::string_view sequence) {
     return ::testing::AssertionSuccess();
 }
 
+// Starts zor on the given settings and opens the date range form from the
+// Ephemeris menu; returns once the form is drawn and waits for keys.
+::testing::AssertionResult open_date_range(zor_session& s, const environment_block_t& environment,
+                                           const switch_block_t& switches) {
+    ::testing::AssertionResult opened = open_ephemeris(s, environment, switches);
+    if (!opened) return opened;
+    s.type("r");
+    if (!s.wait_for_text_at(18, 27, "Upper-Menu")) return ::testing::AssertionFailure() << s.dump();
+    s.wait_quiet();
+    return ::testing::AssertionSuccess();
+}
+
 // Leaves the Ephemeris menu, quits and answers yes when asked to save.
 ::testing::AssertionResult quit_saving(zor_session& s) {
     s.wait_quiet();
@@ -155,10 +167,7 @@ TEST(EphemerisMenuEndToEnd, DateRangeRefusesAStepAwayFromTheEndDate) {
     environment.range_end = 2448592.5;    // 1991/12/02 0h
     environment.range_step = 10.0;
     zor_session s;
-    ASSERT_TRUE(open_ephemeris(s, environment, switches));
-    s.type("r");
-    ASSERT_TRUE(s.wait_for_text_at(18, 27, "Upper-Menu")) << s.dump();
-    s.wait_quiet();
+    ASSERT_TRUE(open_date_range(s, environment, switches));
     EXPECT_EQ(s.text_at(15, 39, 20), " 1992/01/01 00:00:00") << s.dump();
     EXPECT_EQ(s.text_at(17, 27, 10), "Step[days]");
     s.type("\x1b");
@@ -188,10 +197,7 @@ TEST(EphemerisMenuEndToEnd, SingleDateModeCopiesTheStartAndSkipsEndAndStep) {
     environment.range_end = 2448622.5;
     environment.range_step = 10.0;
     zor_session s;
-    ASSERT_TRUE(open_ephemeris(s, environment, switches));
-    s.type("r");
-    ASSERT_TRUE(s.wait_for_text_at(18, 27, "Upper-Menu")) << s.dump();
-    s.wait_quiet();
+    ASSERT_TRUE(open_date_range(s, environment, switches));
     step(s, "20000101120000\r");
     // The cursor passes end and step and lands on Upper-Menu.
     ASSERT_TRUE(s.wait_until([&] { return s.text_at(18, 25, 1) == "*"; })) << s.dump();
@@ -219,12 +225,10 @@ TEST(EphemerisMenuEndToEnd, TimeStepModeKeepsATenDayStepShownAsHours) {
     environment.range_end = 2448985.5;
     environment.range_step = 10.0;
     zor_session s;
-    ASSERT_TRUE(open_ephemeris(s, environment, switches));
-    s.type("r");
-    ASSERT_TRUE(s.wait_for_text_at(17, 27, "Step[time]")) << s.dump();
+    ASSERT_TRUE(open_date_range(s, environment, switches));
+    EXPECT_EQ(s.text_at(17, 27, 10), "Step[time]") << s.dump();
     EXPECT_EQ(s.text_at(17, 39, 20), "            00:00:00") << s.dump();
     // Passing every field without typing keeps the ten days.
-    s.wait_quiet();
     keys(s, "\r\r\r\r");
     ASSERT_TRUE(s.wait_for_text_at(14, 27, "B/Back to Main Menu")) << s.dump();
     ASSERT_TRUE(quit_saving(s));
