@@ -279,38 +279,44 @@ TEST(UnsavedElementQuestionsEndToEnd, CapitalNToTheLoadQuestionKeepsTheElementAn
     EXPECT_TRUE(element_is(f.s, "Tempel 1")) << f.s.dump();
 }
 
+// Types key, waits for the question it asks and types answer.
+bool answer_question(zor_session& s, const std::string& key, const std::string& question,
+                     const std::string& answer) {
+    type_one(s, key);
+    if (!s.wait_for_text(question)) return false;
+    s.wait_quiet();
+    s.type(answer);
+    return true;
+}
+
 // The System control question (a change of target there discards the
 // element) and the quit question take Y and N as y and n.
 TEST(UnsavedElementQuestionsEndToEnd, CapitalLettersAnswerTheSystemControlAndQuitQuestions) {
+    const std::string system_control_question = "Break Element buffer ? (y/n)";
+    const std::string quit_question = "NOT SAVED ELEMENT !! Quit OK ? (y/n)";
     filer_session f;
     ASSERT_TRUE(f.ok) << f.s.dump();
     ASSERT_TRUE(halley_loaded(f)) << f.s.dump();
     type_one(f.s, "b");
     ASSERT_TRUE(f.s.wait_for_text("Q/Quit")) << f.s.dump();
     for (const char* stay : {"n", "N"}) {
-        type_one(f.s, "s");
-        ASSERT_TRUE(f.s.wait_for_text("Break Element buffer ? (y/n)")) << f.s.dump();
-        type_one(f.s, stay);
+        ASSERT_TRUE(answer_question(f.s, "s", system_control_question, stay)) << f.s.dump();
+        f.s.wait_quiet();
         EXPECT_FALSE(on_screen(f.s, "ZOR : System control")) << "answer " << stay << "\n" << f.s.dump();
         EXPECT_TRUE(on_screen(f.s, "Q/Quit")) << f.s.dump();
     }
-    type_one(f.s, "s");
-    ASSERT_TRUE(f.s.wait_for_text("Break Element buffer ? (y/n)")) << f.s.dump();
-    type_one(f.s, "Y");
+    ASSERT_TRUE(answer_question(f.s, "s", system_control_question, "Y")) << f.s.dump();
     ASSERT_TRUE(f.s.wait_for_text("ZOR : System control")) << f.s.dump();
     type_one(f.s, "\x1b");
     ASSERT_TRUE(f.s.wait_for_text("Q/Quit")) << f.s.dump();
 
     for (const char* stay : {"n", "N"}) {
-        type_one(f.s, "q");
-        ASSERT_TRUE(f.s.wait_for_text("NOT SAVED ELEMENT !! Quit OK ? (y/n)")) << f.s.dump();
-        type_one(f.s, stay);
+        ASSERT_TRUE(answer_question(f.s, "q", quit_question, stay)) << f.s.dump();
+        f.s.wait_quiet();
         EXPECT_FALSE(on_screen(f.s, "Quit OK")) << f.s.dump();
         EXPECT_TRUE(f.s.running()) << "answer " << stay;
     }
-    type_one(f.s, "q");
-    ASSERT_TRUE(f.s.wait_for_text("NOT SAVED ELEMENT !! Quit OK ? (y/n)")) << f.s.dump();
-    f.s.type("Y");
+    ASSERT_TRUE(answer_question(f.s, "q", quit_question, "Y")) << f.s.dump();
     ASSERT_TRUE(f.s.wait_exit()) << f.s.dump();
     EXPECT_EQ(f.s.exit_code(), 0);
     EXPECT_EQ(f.s.read_file("work.dat").value_or(""), f.work);
