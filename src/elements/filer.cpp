@@ -236,7 +236,7 @@ uint16_t edit_element_note(void* /*argument*/) {
 
 int16_t load_record_into_buffer(element_file& /*file*/, int32_t /*record*/, int16_t /*length*/,
                                 orbit_element element, element_extra extra) {
-    if (element_state == ELEMENT_UNSAVED && show_message("Break element buffer ? (y/n)") == 'n') {
+    if (element_state == ELEMENT_UNSAVED && show_question("Break element buffer ? (y/n)") == 'n') {
         return 0;
     }
     element_buffer = element;

@@ -40,7 +40,7 @@ uint16_t save_element_to_work_file(void* argument);
 uint16_t edit_element_note(void* argument);
 
 // The action of the load browses: after "Break element buffer ? (y/n)" for
-// an unsaved element ('n' or ESC keeps it and gives 0), copies the record
+// an unsaved element ('n', 'N' or ESC keeps it and gives 0), copies the record
 // into the current element, empties the point cache and marks the element
 // unsaved. Returns 1 when loaded.
 int16_t load_record_into_buffer(element_file& file, int32_t record, int16_t record_length,

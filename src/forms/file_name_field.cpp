@@ -33,9 +33,7 @@ bool name_accepted(const name_slot& slot, bool output) {
     // would open; only a regular file counts as existing.
     const bool exists = file_kind(std::string(name_slot_text(slot))) == FILE_KIND_REGULAR;
     if (exists != output) return true;
-    int key = show_message(output ? "Overwrite ?(y/n)" : "No such file:Ignore ?(y/n)");
-    if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';
-    return key == 'y';
+    return show_question(output ? "Overwrite ?(y/n)" : "No such file:Ignore ?(y/n)") == 'y';
 }
 
 }  // namespace

@@ -141,6 +141,15 @@ void blank_message_line() {
     attributes_off();
 }
 
+// The answer to a one-key question: a capital letter counts as its small
+// one (Y as y, N as n), CR as 'y' and ESC as 'n'.
+int16_t question_answer(int key) {
+    if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';
+    if (key == CARRIAGE_RETURN) key = 'y';
+    else if (key == ESCAPE) key = 'n';
+    return static_cast<int16_t>(key);
+}
+
 }  // namespace
 
 const char* key_help_text(int n) {
@@ -214,15 +223,14 @@ int16_t show_message(const char* text) {
     return static_cast<int16_t>(key);
 }
 
+int16_t show_question(const char* text) { return question_answer(show_message_key(text)); }
+
 int16_t ask_yes_no(const char* text) {
     move_cursor(0, 1);
     blink_on();
     put_string(text);
     attributes_off();
-    int key = get_key();
-    if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';
-    if (key == CARRIAGE_RETURN) key = 'y';
-    else if (key == ESCAPE) key = 'n';
+    const int16_t key = question_answer(get_key());
     move_cursor(0, 1);
     reverse_on();
     put_spaces(screen_columns);

@@ -53,6 +53,11 @@ int16_t show_message(const char* text);
 // caller can tell it from 'n').
 int16_t show_message_key(const char* text);
 
+// The message of show_message, for a question whose yes or no the caller
+// acts on: returns the key with A-Z folded to lower case, CR as 'y' and ESC
+// as 'n', so that Y and N answer as y and n do.
+int16_t show_question(const char* text);
+
 // A blinking question at the start of row 1, no bell; waits for a key.
 // Returns it with A-Z folded to lower case, CR as 'y' and ESC as 'n'. Row 1
 // is left a blank reverse bar.

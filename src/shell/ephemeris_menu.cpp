@@ -239,6 +239,9 @@ menu_item ephemeris_menu[] = {
     command_item('B', "Back to Main Menu    ", leave_menu),
     end_of_menu,
 };
+
+// Where the sub-menu stopped last, for the next time it opens.
+int16_t last_item = 0;
 }  // namespace
 
 void enable_items_for_object_kind() {
@@ -286,7 +289,7 @@ uint16_t run_ephemeris_menu(void*) {
     const int16_t kept_function = current_function;
     current_function = FUNC_EPHEMERIS;
     clear_to_eos(25, 7);
-    run_command_menu(ephemeris_menu, 25, 4, TITLE_EPHEMERIS, HELP_SUB_MENU, 0);
+    last_item = menu_item_index(run_command_menu(ephemeris_menu, 25, 4, TITLE_EPHEMERIS, HELP_SUB_MENU, last_item));
     current_function = kept_function;
     return MENU_LEAVE | MENU_NO_REDRAW;
 }

@@ -7,8 +7,12 @@
 
 namespace zor {
 
-// Menu actions; the argument is not used.
-uint16_t run_ephemeris_menu(void* argument);             // returns 0x2800
+// Menu action of the main menu's Ephemeris item: runs the sub-menu at
+// column 25, row 4 with current_function set to FUNC_EPHEMERIS (put back
+// afterwards), from the item where it last stopped. Returns 0x2800.
+uint16_t run_ephemeris_menu(void* argument);
+
+// Menu actions of the option screens; the argument is not used.
 uint16_t edit_ephemeris_output_control(void* argument);  // returns 0
 uint16_t select_output_items_1(void* argument);          // returns 0
 uint16_t select_output_items_2(void* argument);          // returns 0

@@ -52,9 +52,9 @@ uint16_t confirm_quit(void*) {
     blink_on();
     put_string("NOT SAVED ELEMENT !! Quit OK ? (y/n)");
     attributes_off();
-    const int key = show_message("");
+    const int16_t key = show_question("");
     clear_to_eos(quit_box_left, quit_box_top);
-    if (key == 'y' || key == 'Y') return MENU_QUIT;
+    if (key == 'y') return MENU_QUIT;
     return MENU_LEAVE | MENU_NO_REDRAW;
 }
 

@@ -125,7 +125,7 @@ uint16_t show_metcalf_parameter() {
 uint16_t edit_metcalf_parameter(void*) { return edit_value_field(&metcalf_field); }
 
 uint16_t edit_system_control_form(void*) {
-    if (element_state == ELEMENT_UNSAVED && show_message("Break Element buffer ? (y/n)") != 'y') {
+    if (element_state == ELEMENT_UNSAVED && show_question("Break Element buffer ? (y/n)") != 'y') {
         // The question took the key-help line of the main menu.
         draw_key_help(HELP_MAIN_MENU);
         return 0;

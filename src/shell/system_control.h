@@ -8,7 +8,7 @@
 namespace zor {
 
 // The main-menu action. With an unsaved element it first asks "Break
-// Element buffer ? (y/n)" and opens only on y or CR. A change of target
+// Element buffer ? (y/n)" and opens only on y, Y or CR. A change of target
 // empties the current element and sets the magnitude columns of the new
 // kind; a change of the element equinox empties the point cache. Returns 0.
 uint16_t edit_system_control_form(void* unused);

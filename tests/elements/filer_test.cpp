@@ -365,12 +365,12 @@ TEST_F(Filer, LoadAsksBeforeReplacingAnUnsavedElement) {
     orbit_element e{};
     element_extra x{};
     ASSERT_EQ(read_and_parse_record(*file, 2, l, &e, &x), RECORD_OK);
-    for (const char* keep : {"n", "\x1b"}) {
+    for (const char* keep : {"n", "N", "\x1b"}) {
         type(keep);
-        EXPECT_EQ(load_record_into_buffer(*file, 2, l, e, x), 0);
+        EXPECT_EQ(load_record_into_buffer(*file, 2, l, e, x), 0) << "answer " << keep;
         EXPECT_EQ(std::string(fixed_text(element_buffer.name)).substr(0, 6), "Halley");
     }
-    type("N");  // only 'n' and ESC keep it
+    type("Y");  // 'n', 'N' and ESC keep it; any other key loads
     EXPECT_EQ(load_record_into_buffer(*file, 2, l, e, x), 1);
     EXPECT_EQ(std::string(fixed_text(element_buffer.name)).substr(0, 8), "Tempel 1");
     EXPECT_EQ(element_state, ELEMENT_UNSAVED);

@@ -142,6 +142,25 @@ TEST_P(Frame, ShowMessage) {
     finish();
 }
 
+// A question shown as a message (bell, blinking, the key-help area blanked)
+// whose answer folds capitals as ask_yes_no does.
+TEST_P(Frame, ShowQuestion) {
+    pty_session& s = start({"log:2", "question:Break element buffer ? (y/n)", "question:", "question:",
+                            "question:", "question:", "question:"});
+    ASSERT_TRUE(s.wait_until([&] { return s.bell_count() == 1; })) << s.dump();
+    EXPECT_EQ(s.text_at(1, 0, 28), "Break element buffer ? (y/n)") << s.dump();
+    EXPECT_TRUE(s.attributes_at(1, 0).blink);
+    expect_blank_reverse_row(s, 1, 28);
+    const std::pair<const char*, const char*> answers[] = {
+        {"N", "question 110"}, {"Y", "question 121"}, {"\r", "question 121"},
+        {"\x1b", "question 110"}, {"n", "question 110"}, {"Q", "question 113"},
+    };
+    int row = 2;
+    for (const auto& [key, want] : answers) ASSERT_TRUE(type_and_expect(s, key, row++, want));
+    expect_blank_reverse_row(s, 1);
+    finish();
+}
+
 TEST_P(Frame, AskYesNo) {
     pty_session& s = start({"log:2", "help:8", "yesno:Save environment ? (y/n)", "yesno:", "yesno:", "yesno:",
                             "yesno:", "yesno:"});

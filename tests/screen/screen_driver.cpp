@@ -21,6 +21,7 @@
 //   reverse  blink  underline  bold  off
 //   header:N  help:N  spaces:N  box:X1,Y1,X2,Y2,REV
 //   message:TEXT       show_message, logs "message KEY"
+//   question:TEXT      show_question, logs "question KEY"
 //   yesno:TEXT         ask_yes_no, logs "yesno KEY"
 //   func:N target:N timesys:N device:N identdevice:N state:N name:TEXT
 //   libfile:TEXT workfile:TEXT   (comet slots)
@@ -189,6 +190,8 @@ bool run_word(std::string_view word) {
                  static_cast<int16_t>(n[3]), static_cast<int16_t>(n[4]));
     } else if (op == "message") {
         log_line("message", show_message(text.c_str()));
+    } else if (op == "question") {
+        log_line("question", show_question(text.c_str()));
     } else if (op == "yesno") {
         log_line("yesno", ask_yes_no(text.c_str()));
     } else if (op == "func") {

@@ -99,6 +99,53 @@ TEST(EphemerisMenuEndToEnd, MenuOpensUnderItsHeaderAndHotKeysOpenTheScreens) {
     EXPECT_NE(s.row_text(0).find("Ephemeris Output control"), std::string::npos) << s.dump();
 }
 
+// Each sub-menu opens again on the item where it was left: moved down
+// with SPACE and left with ESC, it comes back with that item under the
+// cursor; so does an item whose action ran before the menu was left.
+TEST(EphemerisMenuEndToEnd, SubMenusOpenAgainOnTheItemWhereTheyStopped) {
+    struct sub_menu {
+        const char* key;
+        int first_row;     // row of item 0, at column 25
+        const char* moved;  // item 2, after two SPACEs
+        const char* ran;    // its output control, run by its hot key
+        int ran_item;
+    };
+    const sub_menu menus[] = {
+        {"e", 4, "* R/Edit Date Range", "o", 8},
+        {"i", 5, "* L/Edit Current Location", "o", 4},
+    };
+    zor_session s;
+    ASSERT_TRUE(s.write_file("ZOR.SYS", settings_bytes(default_environment_block(), default_switch_block())));
+    ASSERT_TRUE(s.start()) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("Q/Quit")) << s.dump();
+    s.wait_quiet();
+    for (const sub_menu& m : menus) {
+        SCOPED_TRACE(m.key);
+        step(s, m.key);
+        ASSERT_TRUE(s.wait_for_text_at(m.first_row, 25, "* ")) << s.dump();  // item 0 at first
+        keys(s, "  ");
+        ASSERT_TRUE(s.wait_for_text_at(m.first_row + 2, 25, m.moved)) << s.dump();
+        step(s, "\x1b");
+        ASSERT_TRUE(s.wait_for_text("Q/Quit")) << s.dump();
+        step(s, m.key);
+        EXPECT_TRUE(s.wait_for_text_at(m.first_row + 2, 25, m.moved)) << s.dump();
+        EXPECT_EQ(s.text_at(m.first_row, 25, 2), "  ") << s.dump();
+
+        // An option screen run and left, then the menu left with ESC.
+        step(s, m.ran);
+        ASSERT_TRUE(s.wait_until([&] { return s.row_text(0).find("Output c") != std::string::npos; }))
+            << s.dump();
+        step(s, "\x1b");
+        ASSERT_TRUE(s.wait_for_text_at(m.first_row + m.ran_item, 25, "* O/Output control")) << s.dump();
+        step(s, "\x1b");
+        ASSERT_TRUE(s.wait_for_text("Q/Quit")) << s.dump();
+        step(s, m.key);
+        EXPECT_TRUE(s.wait_for_text_at(m.first_row + m.ran_item, 25, "* O/Output control")) << s.dump();
+        step(s, "\x1b");
+        ASSERT_TRUE(s.wait_for_text("Q/Quit")) << s.dump();
+    }
+}
+
 TEST(EphemerisMenuEndToEnd, ItemScreenEnablesTheLinesOfTheTarget) {
     struct target_case {
         int16_t target;

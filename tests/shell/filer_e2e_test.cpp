@@ -1,6 +1,7 @@
 // The filer and the library search on the real program: loading, saving,
 // deleting, un-deleting and packing records of a comet work file, the end
-// and top messages of a browse, and the element sheets of a library.
+// and top messages of a browse, the questions asked before an unsaved
+// element is given up, and the element sheets of a library.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -223,6 +224,102 @@ TEST(FilerEndToEnd, BackwardLoadOfABadLengthEndsTheBrowse) {
     f.s.wait_quiet();
     EXPECT_FALSE(on_screen(f.s, "Exceed top of file")) << f.s.dump();
     EXPECT_TRUE(on_screen(f.s, "F/Filer")) << f.s.dump();
+}
+
+// Whether the current element is the one named: in the Ephemeris menu,
+// the element form opened and left with ESC draws the menu's header, which
+// names the element.
+bool element_is(zor_session& s, const std::string& name) {
+    type_one(s, "e");
+    if (!s.wait_until([&] { return s.row_text(0).find("Edit Orbital element") != std::string::npos; }))
+        return false;
+    type_one(s, "\x1b");
+    if (!s.wait_until([&] { return s.row_text(0).find("ZOR:Ephemeris") != std::string::npos; })) return false;
+    return s.row_text(0).find("[" + name + " ") != std::string::npos;
+}
+
+// From the Ephemeris menu: opens the load browse, steps with 'n' to Rec.No
+// number and types CR on it.
+bool load_from_ephemeris_menu(zor_session& s, int number) {
+    if (!open_browse(s, "f") || !shows_record(s, 1)) return false;
+    for (int shown = 1; shown < number; shown += 2) {  // records 2 and 4 are deleted
+        type_one(s, "n");
+        if (!shows_record(s, shown + 2)) return false;
+    }
+    type_one(s, "\r");
+    return true;
+}
+
+// Opens the Ephemeris menu and loads Halley (Rec.No 1), which leaves the
+// element unsaved.
+bool halley_loaded(filer_session& f) {
+    type_one(f.s, "e");
+    return f.s.wait_for_text("X/Invoke QIB") && load_from_ephemeris_menu(f.s, 1) &&
+           f.s.wait_for_text("X/Invoke QIB") && element_is(f.s, "Halley");
+}
+
+TEST(UnsavedElementQuestionsEndToEnd, CapitalNToTheLoadQuestionKeepsTheElementAndYLoads) {
+    filer_session f;
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    ASSERT_TRUE(halley_loaded(f)) << f.s.dump();
+    for (const char* keep : {"n", "N", "\x1b"}) {
+        ASSERT_TRUE(load_from_ephemeris_menu(f.s, 3)) << f.s.dump();
+        ASSERT_TRUE(f.s.wait_for_text("Break element buffer ? (y/n)")) << f.s.dump();
+        type_one(f.s, keep);
+        // Not loaded: the browse steps on to the next record.
+        ASSERT_TRUE(shows_record(f.s, 5)) << "answer " << keep << "\n" << f.s.dump();
+        type_one(f.s, "\x1b");
+        ASSERT_TRUE(f.s.wait_for_text("X/Invoke QIB")) << f.s.dump();
+        EXPECT_TRUE(element_is(f.s, "Halley")) << "answer " << keep << "\n" << f.s.dump();
+    }
+    ASSERT_TRUE(load_from_ephemeris_menu(f.s, 3)) << f.s.dump();
+    ASSERT_TRUE(f.s.wait_for_text("Break element buffer ? (y/n)")) << f.s.dump();
+    type_one(f.s, "Y");
+    ASSERT_TRUE(f.s.wait_for_text("X/Invoke QIB")) << f.s.dump();
+    EXPECT_TRUE(element_is(f.s, "Tempel 1")) << f.s.dump();
+}
+
+// Types key, waits for the question it asks and types answer.
+bool answer_question(zor_session& s, const std::string& key, const std::string& question,
+                     const std::string& answer) {
+    type_one(s, key);
+    if (!s.wait_for_text(question)) return false;
+    s.wait_quiet();
+    s.type(answer);
+    return true;
+}
+
+// The System control question (a change of target there discards the
+// element) and the quit question take Y and N as y and n.
+TEST(UnsavedElementQuestionsEndToEnd, CapitalLettersAnswerTheSystemControlAndQuitQuestions) {
+    const std::string system_control_question = "Break Element buffer ? (y/n)";
+    const std::string quit_question = "NOT SAVED ELEMENT !! Quit OK ? (y/n)";
+    filer_session f;
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    ASSERT_TRUE(halley_loaded(f)) << f.s.dump();
+    type_one(f.s, "b");
+    ASSERT_TRUE(f.s.wait_for_text("Q/Quit")) << f.s.dump();
+    for (const char* stay : {"n", "N"}) {
+        ASSERT_TRUE(answer_question(f.s, "s", system_control_question, stay)) << f.s.dump();
+        f.s.wait_quiet();
+        EXPECT_FALSE(on_screen(f.s, "ZOR : System control")) << "answer " << stay << "\n" << f.s.dump();
+        EXPECT_TRUE(on_screen(f.s, "Q/Quit")) << f.s.dump();
+    }
+    ASSERT_TRUE(answer_question(f.s, "s", system_control_question, "Y")) << f.s.dump();
+    ASSERT_TRUE(f.s.wait_for_text("ZOR : System control")) << f.s.dump();
+    type_one(f.s, "\x1b");
+    ASSERT_TRUE(f.s.wait_for_text("Q/Quit")) << f.s.dump();
+
+    for (const char* stay : {"n", "N"}) {
+        ASSERT_TRUE(answer_question(f.s, "q", quit_question, stay)) << f.s.dump();
+        f.s.wait_quiet();
+        EXPECT_FALSE(on_screen(f.s, "Quit OK")) << f.s.dump();
+        EXPECT_TRUE(f.s.running()) << "answer " << stay;
+    }
+    ASSERT_TRUE(answer_question(f.s, "q", quit_question, "Y")) << f.s.dump();
+    ASSERT_TRUE(f.s.wait_exit()) << f.s.dump();
+    EXPECT_EQ(f.s.exit_code(), 0);
+    EXPECT_EQ(f.s.read_file("work.dat").value_or(""), f.work);
 }
 
 TEST(LibrarySearchEndToEnd, SheetsOfTheLibraryInFileOrder) {

@@ -251,7 +251,7 @@ protected:
 };
 
 TEST_F(SystemControlDriver, UnsavedElementAsksFirstAndOnlyYesOrEnterOpens) {
-    for (const char* answer : {"n", "\x1b", "Y"}) {
+    for (const char* answer : {"n", "\x1b", "N"}) {
         start({"unsaved"});
         ASSERT_TRUE(s().wait_for_text("Break Element buffer ? (y/n)")) << s().dump();
         press(answer);
@@ -263,12 +263,16 @@ TEST_F(SystemControlDriver, UnsavedElementAsksFirstAndOnlyYesOrEnterOpens) {
 }
 
 TEST_F(SystemControlDriver, YesWithoutATargetChangeKeepsTheElement) {
-    start({"unsaved"});
-    ASSERT_TRUE(s().wait_for_text("Break Element buffer ? (y/n)")) << s().dump();
-    press("\r");
-    open_form();
-    press("\x1b");
-    EXPECT_TRUE(report_is("done state 1 target 0 m1 1 m2 0 vb 0 cache 3"));
+    for (const char* answer : {"\r", "Y"}) {
+        start({"unsaved"});
+        ASSERT_TRUE(s().wait_for_text("Break Element buffer ? (y/n)")) << s().dump();
+        press(answer);
+        open_form();
+        press("\x1b");
+        EXPECT_TRUE(report_is("done state 1 target 0 m1 1 m2 0 vb 0 cache 3")) << "answer " << answer;
+        press("x");
+        ASSERT_TRUE(s().wait_exit());
+    }
 }
 
 TEST_F(SystemControlDriver, TargetChangeDiscardsTheElementAndSetsTheMagnitudeColumns) {
