@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -173,6 +174,32 @@ TEST(SystemControlEndToEnd, FailedSaveIsToldAndTheOldFileStays) {
     EXPECT_EQ(s.exit_code(), 0);
     EXPECT_EQ(probe.read_file("locked/ZOR.SYS"), old);
     ::chmod(locked.c_str(), 0755);
+}
+
+// The save's rename went through but the directory did not reach the disk:
+// the user is told, unless the file system cannot flush a directory at all.
+TEST(SystemControlEndToEnd, FailedDirectoryFlushOfTheSaveIsTold) {
+    const struct {
+        int error;
+        bool told;
+    } cases[] = {{EIO, true}, {ENOSPC, true}, {EINVAL, false}, {EROFS, false}};
+    for (const auto& c : cases) {
+        zor_options o;
+        o.program = driver_path("failing_directory_flush_driver");
+        o.env = {{"ZOR_TEST_DIRECTORY_FLUSH_ERRNO", std::to_string(c.error)}};
+        zor_session s(o);
+        ASSERT_TRUE(s.start()) << s.dump();
+        ASSERT_NO_FATAL_FAILURE(change_target_and_quit(s, "y"));
+        if (c.told) {
+            ASSERT_TRUE(s.wait_for_text("Write error !!")) << c.error << "\n" << s.dump();
+            EXPECT_TRUE(s.running()) << c.error;
+            s.press("\r");
+        }
+        ASSERT_TRUE(s.wait_exit()) << c.error << "\n" << s.dump();
+        EXPECT_EQ(s.exit_code(), 0) << c.error;
+        EXPECT_EQ(s.read_file("ZOR.SYS").value_or("").size(), settings_image_size) << c.error;
+        EXPECT_FALSE(s.read_file("ZOR.SYS.zor-new").has_value()) << c.error;
+    }
 }
 
 // The form's file-name fields check the file at once: a library name that
