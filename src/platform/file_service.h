@@ -68,6 +68,11 @@ file_kind_code file_kind(const std::string& path);
 // are). Empty when neither exists.
 std::string find_existing_file(const std::string& path);
 
+// Whether path names an existing regular file by the rule every open
+// follows (find_existing_file): the question the file-name fields ask
+// before a file is overwritten or taken as missing.
+bool names_existing_file(const std::string& path);
+
 // ---------------------------------------------------------------------------
 // An open file.
 

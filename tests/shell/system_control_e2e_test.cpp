@@ -247,6 +247,58 @@ TEST(SystemControlEndToEnd, FileNameFieldsAskAboutMissingAndExistingFiles) {
     EXPECT_EQ(std::string(saved.c_str() + 2 * name_slot_size), "exists.dat");
 }
 
+// The fields find a file as it will be opened: the exact name, else one in
+// another case. A library typed in capitals opens, so nothing is asked; an
+// output file typed in capitals would be emptied, so it asks first.
+TEST(SystemControlEndToEnd, FileNameFieldsFindNamesInAnotherCase) {
+    zor_session s;
+    ASSERT_TRUE(s.write_file("comet_lib.dat", "x"));
+    ASSERT_TRUE(s.write_file("Keep.txt", "keep me"));
+    ASSERT_TRUE(s.start()) << s.dump();
+    ASSERT_TRUE(wait_for_main_menu(s));
+    s.press("s");
+    ASSERT_TRUE(s.wait_for_text_at(form_row, 7, "Target")) << s.dump();
+    for (int item = 1; item <= 7; ++item) {
+        s.press("\r");
+        ASSERT_TRUE(s.wait_for_text_at(form_row + item, 5, "*")) << item << "\n" << s.dump();
+    }
+    // "Lib. elem. File(C)": no question, the cursor goes on to the next item.
+    s.press("COMET_LIB.DAT\t");
+    ASSERT_TRUE(s.wait_for_text_at(form_row + 8, 5, "*")) << s.dump();
+    EXPECT_EQ(s.row_text(1).find("No such file"), std::string::npos) << s.dump();
+    // "Lib. elem. File(M)": mpla.dat is missing in every case.
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text("No such file:Ignore ?(y/n)")) << s.dump();
+    s.press("y");
+    // On through the work files, the scan direction and the ephemeris file.
+    for (int item = 9; item <= 12; ++item) {
+        ASSERT_TRUE(s.wait_for_text_at(form_row + item, 5, "*")) << item << "\n" << s.dump();
+        s.press("\r");
+    }
+    // "Work IdentOut File" typed as KEEP.TXT names Keep.txt.
+    ASSERT_TRUE(s.wait_for_text_at(form_row + 13, 5, "*")) << s.dump();
+    s.press("KEEP.TXT\t");
+    ASSERT_TRUE(s.wait_for_text("Overwrite ?(y/n)")) << s.dump();
+    s.press("n");  // back to the editor with the name as typed
+    ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find("Overwrite") == std::string::npos; })) << s.dump();
+    EXPECT_EQ(s.text_at(form_row + 13, choice_column, 10), "KEEP.TXT  ") << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text("Overwrite ?(y/n)")) << s.dump();
+    s.press("y");
+    ASSERT_TRUE(s.wait_for_text_at(form_row + 14, 5, "*")) << s.dump();
+    s.press("\x1b");
+    ASSERT_TRUE(wait_for_main_menu(s));
+    s.press("q");
+    ASSERT_TRUE(s.wait_for_text("Save environment ? (y/n)")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_exit()) << s.dump();
+    const std::string saved = s.read_file("ZOR.SYS").value_or("");
+    ASSERT_EQ(saved.size(), settings_image_size);
+    EXPECT_EQ(std::string(saved.c_str() + 0 * name_slot_size), "COMET_LIB.DAT");
+    EXPECT_EQ(std::string(saved.c_str() + 5 * name_slot_size), "KEEP.TXT");
+    EXPECT_EQ(s.read_file("Keep.txt"), "keep me");
+}
+
 // The form run by its driver with an element and cached points in place.
 class SystemControlDriver : public ::testing::Test {
 protected:
