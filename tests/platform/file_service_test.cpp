@@ -260,7 +260,7 @@ TEST_F(FileService, KindsOfPaths) {
 TEST_F(FileService, ReplaceWholeKeepsModeAndLinks) {
     write_file(at("target"), "old contents");
     ::chmod(at("target").c_str(), 0640);
-    write_file(at("target.new"), "someone's file");  // a name in the way is stepped over
+    write_file(at("target.new"), "someone's file");  // not the new file's name: left alone
     ASSERT_TRUE(file_replace_whole(at("target"), "new", 3).ok());
     EXPECT_EQ(read_file(at("target")), "new");
     EXPECT_EQ(read_file(at("target.new")), "someone's file");
