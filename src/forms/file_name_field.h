@@ -27,9 +27,8 @@ struct file_name_field {
 // files are opened (names_existing_file: the exact name, else one in
 // another case): an output name of an existing regular file asks
 // "Overwrite ?(y/n)", an input name of none asks "No such file:Ignore
-// ?(y/n)"; any answer but
-// yes (y, Y, CR) edits the name again. Returns 0x8800 after KEY_UP, else
-// 0x4800.
+// ?(y/n)"; any answer but yes (y, Y, CR) edits the name again. Returns
+// 0x8800 after KEY_UP, else 0x4800.
 uint16_t edit_file_name_field(void* field);
 
 constexpr menu_item file_name_field_item(const char* label, file_name_field* field) {

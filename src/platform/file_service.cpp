@@ -208,6 +208,11 @@ std::string find_existing_file(const std::string& path) {
     return path.find('/') == std::string::npos ? best : path.substr(0, path.rfind('/') + 1) + best;
 }
 
+bool names_existing_file(const std::string& path) {
+    const std::string found = find_existing_file(path);
+    return !found.empty() && file_kind(found) == FILE_KIND_REGULAR;
+}
+
 // ---------------------------------------------------------------------------
 // The open file.
 
@@ -361,11 +366,6 @@ file_result write_all_to_descriptor(int fd, const void* data, std::size_t size) 
 
 // ---------------------------------------------------------------------------
 // Replacement.
-
-bool names_existing_file(const std::string& path) {
-    const std::string found = find_existing_file(path);
-    return !found.empty() && file_kind(found) == FILE_KIND_REGULAR;
-}
 
 file_result file_replace_begin(const std::string& target, file_replacement& replacement) {
     file_replace_abandon(replacement);
