@@ -11,6 +11,7 @@
 #include "forms/file_name_field.h"
 #include "forms/frame.h"
 #include "platform/control_bytes.h"
+#include "platform/file_service.h"
 #include "screen/char_output.h"
 #include "screen/line_editor.h"
 #include "screen/screen_output.h"
@@ -142,36 +143,47 @@ bool whole_records(element_file& file, int16_t length) {
     return read_element_bytes(file, size - 1, &last, 1) && last == CTRL_Z;
 }
 
-enum class move_outcome { done, write_failed, read_failed };
+enum class pack_outcome { done, write_failed, read_failed };
 
-// Moves the active records to the front; d receives the count kept.
-move_outcome move_active_records(element_file& file, int16_t length, int32_t& kept) {
-    int32_t d = 0;
+// The packed records go to the new file in pieces of about this size.
+constexpr std::size_t pack_piece_size = 1 << 16;
+
+// Writes the active records of the work file, in order, to a new file
+// beside it and renames that over the work file; the work file is closed
+// before the rename, so no handle of the old file outlives the pack. Until
+// the rename the work file stays byte for byte as it was, whatever fails
+// or whenever the program is killed; after it, the work file is the packed
+// one.
+pack_outcome write_packed_file(element_stream& file, int16_t length) {
+    file_replacement packed;
+    if (!file_replace_begin(element_file_path(*file), packed).ok()) return pack_outcome::write_failed;
+    std::string piece;
+    piece.reserve(pack_piece_size + static_cast<std::size_t>(length));
+    const auto write_piece = [&] {
+        const bool written = file_write(packed.file, piece.data(), piece.size()).ok();
+        piece.clear();
+        return written;
+    };
     for (int32_t s = 0;; ++s) {
-        const int16_t code = read_element_record(file, s, length, record_buffer.data());
+        const int16_t code = read_element_record(*file, s, length, record_buffer.data());
         if (code == RECORD_AT_END) break;
-        if (code != RECORD_OK) return move_outcome::read_failed;
-        if (is_record_active(orbit_element{}) == 0) continue;
-        if (d != s) {
-            const long long offset = static_cast<long long>(d) * length;
-            if (!write_element_bytes(file, offset, record_buffer.data(),
-                                     static_cast<std::size_t>(length))) {
-                // Slot d held a deleted record or one already moved in
-                // front; marking it deleted keeps a half-written copy from
-                // counting as a record.
-                const int column = mark_column(length);
-                if (column >= 0) {
-                    const char mark = DELETED_MARK;
-                    write_element_bytes(file, offset + column, &mark, 1);
-                }
-                kept = d;
-                return move_outcome::write_failed;
-            }
+        if (code != RECORD_OK) {
+            file_replace_abandon(packed);
+            return pack_outcome::read_failed;
         }
-        ++d;
+        if (is_record_active(orbit_element{}) == 0) continue;
+        piece.append(record_buffer.data(), static_cast<std::size_t>(length));
+        if (piece.size() >= pack_piece_size && !write_piece()) {
+            file_replace_abandon(packed);
+            return pack_outcome::write_failed;
+        }
     }
-    kept = d;
-    return move_outcome::done;
+    if (!piece.empty() && !write_piece()) {
+        file_replace_abandon(packed);
+        return pack_outcome::write_failed;
+    }
+    file.reset();
+    return file_replace_commit(packed).ok() ? pack_outcome::done : pack_outcome::write_failed;
 }
 
 // The work-file name of the target, edited on row 15 from column 20 as an
@@ -337,15 +349,11 @@ uint16_t pack_work_file(void* /*argument*/) {
     }
 
     write_reverse_at(pack_x, pack_y, "Now pack start. Wait a moments ...");
-    int32_t kept = 0;
-    const move_outcome moved = move_active_records(*file, length, kept);
-    if (moved == move_outcome::read_failed) {
+    const pack_outcome packed = write_packed_file(file, length);
+    if (packed == pack_outcome::read_failed) {
         show_message("Bad file structure. Sorry.");
-    } else if (moved == move_outcome::write_failed || !flush_element_file(*file)) {
+    } else if (packed == pack_outcome::write_failed) {
         show_message("Write error !!");
-    } else if (!cut_element_file(*file, static_cast<long long>(kept) * length) ||
-               !flush_element_file(*file)) {
-        show_message("File trunc error!!");
     }
     file.reset();
     end_pack_screen();

@@ -56,13 +56,15 @@ int16_t undelete_record(element_file& file, int32_t record, int16_t record_lengt
                         orbit_element element, element_extra extra);
 
 // "Pack   Orbit file   ": after "Pack file.Sure ?(y/n)" (n, N or ESC cancel
-// and give 0) moves the active records to the front and cuts the file
-// after them. A file with a partial record or a bad record is refused
+// and give 0) writes the active records, in order, to a new file beside the
+// work file, flushes it to disk and renames it over the work file (under
+// the name found, with its permissions; through a symbolic link the file it
+// points to). A file with a partial record or a bad record is refused
 // ("Bad file structure. Sorry."), one without deleted records too ("No
-// deleted record."). The first failed write stops the pack before anything
-// is cut ("Write error !!": a record may then be there twice, none is
-// lost); the moved records reach the disk before the file is cut. Returns
-// 0x2800 once begun.
+// deleted record."). Any failed step shows "Write error !!"; a failure or
+// a kill before the rename leaves the work file byte for byte, and a
+// failed flush of the directory after it leaves the packed file in place.
+// Returns 0x2800 once begun.
 uint16_t pack_work_file(void* argument);
 
 }  // namespace zor

@@ -29,9 +29,10 @@ void trim_slot(name_slot& slot) {
 // Whether the user accepts the name as it stands: a name that needs no
 // question, or yes to the question.
 bool name_accepted(const name_slot& slot, bool output) {
-    // Looked at, not opened: a FIFO would wait for a writer, a directory
-    // would open; only a regular file counts as existing.
-    const bool exists = file_kind(std::string(name_slot_text(slot))) == FILE_KIND_REGULAR;
+    // Looked up as every open looks it up (the exact name, else one in
+    // another case), but not opened: a FIFO would wait for a writer, a
+    // directory would open; only a regular file counts as existing.
+    const bool exists = names_existing_file(std::string(name_slot_text(slot)));
     if (exists != output) return true;
     return show_question(output ? "Overwrite ?(y/n)" : "No such file:Ignore ?(y/n)") == 'y';
 }

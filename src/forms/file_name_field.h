@@ -23,11 +23,12 @@ struct file_name_field {
 // The menu action of a file-name field (argument: the file_name_field).
 // Edits the first 40 columns of the name on row y + 2; when nothing is
 // typed the stored name stays whole. ESC and Ctrl-C end at once (0x2800),
-// the name unchecked. Otherwise the name is trimmed and looked at: an
-// output name that is an existing regular file asks "Overwrite ?(y/n)", an
-// input name that is not asks "No such file:Ignore ?(y/n)"; any answer but
-// yes (y, Y, CR) edits the name again. Returns 0x8800 after KEY_UP, else
-// 0x4800.
+// the name unchecked. Otherwise the name is trimmed and looked up as the
+// files are opened (names_existing_file: the exact name, else one in
+// another case): an output name of an existing regular file asks
+// "Overwrite ?(y/n)", an input name of none asks "No such file:Ignore
+// ?(y/n)"; any answer but yes (y, Y, CR) edits the name again. Returns
+// 0x8800 after KEY_UP, else 0x4800.
 uint16_t edit_file_name_field(void* field);
 
 constexpr menu_item file_name_field_item(const char* label, file_name_field* field) {

@@ -74,15 +74,25 @@ int open_flags(file_open_mode mode) {
 
 file_result not_open() { return file_result_from_errno(EBADF); }
 
-// Flushes a directory's entries to disk after a rename; a filesystem that
-// cannot do so loses nothing the rename had not already made visible.
-void flush_directory(const std::string& file_path) {
+// Errors of a directory flush that mean the file system cannot flush a
+// directory at all: the rename is as lasting as that file system makes it.
+bool directory_flush_unsupported(int error) { return error == EINVAL || error == EROFS; }
+
+// Flushes the entries of the directory holding file_path to disk, so that a
+// rename into it survives a crash.
+file_result flush_directory(const std::string& file_path) {
     std::string directory, name;
     split_path(file_path, directory, name);
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    system_calls.fsync(fd);
+    const int fd = system_calls.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return directory_flush_unsupported(errno) ? file_result{} : last_error();
+    file_result result;
+    while (system_calls.fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        if (!directory_flush_unsupported(errno)) result = last_error();
+        break;
+    }
     ::close(fd);
+    return result;
 }
 
 // The file a replacement writes over: the target of a symbolic link (the
@@ -98,7 +108,11 @@ std::string replacement_target(const std::string& target) {
     return found.empty() ? target : found;
 }
 
-constexpr int replacement_name_tries = 100;
+// The new file of a replacement is the target's name with this suffix. A
+// leftover of a replacement that was killed before its rename is never
+// taken for the target (its name is longer, whatever the case), and the
+// next replacement of the same target removes it.
+constexpr const char* replacement_suffix = ".zor-new";
 
 // write_all_to_descriptor with SIGPIPE held back: a pipe whose reader has
 // gone (a print command that failed) gives EPIPE instead of ending the
@@ -194,6 +208,11 @@ std::string find_existing_file(const std::string& path) {
     return path.find('/') == std::string::npos ? best : path.substr(0, path.rfind('/') + 1) + best;
 }
 
+bool names_existing_file(const std::string& path) {
+    const std::string found = find_existing_file(path);
+    return !found.empty() && file_kind(found) == FILE_KIND_REGULAR;
+}
+
 // ---------------------------------------------------------------------------
 // The open file.
 
@@ -217,7 +236,7 @@ file_result file_open(const std::string& path, file_open_mode mode, platform_fil
     if (found.empty() && (mode == FILE_OPEN_READ || mode == FILE_OPEN_UPDATE))
         return file_result_from_errno(ENOENT);
     const std::string& name = found.empty() ? path : found;
-    const int fd = ::open(name.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
+    const int fd = system_calls.open(name.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
     if (fd < 0) return last_error();
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -353,23 +372,26 @@ file_result file_replace_begin(const std::string& target, file_replacement& repl
     replacement.target = replacement_target(target);
     struct stat old {};
     const bool has_old = ::stat(replacement.target.c_str(), &old) == 0;
-    file_result result = file_result_from_errno(EEXIST);
-    for (int k = 0; k < replacement_name_tries; ++k) {
-        std::string name = replacement.target + ".new";
-        if (k > 0) name += std::to_string(k);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            result = last_error();
-            if (errno == EEXIST) continue;
+    const std::string name = replacement.target + replacement_suffix;
+    // A leftover of a killed replacement goes first; O_EXCL then makes sure
+    // that the name is a fresh file, never a link laid in its place.
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) return last_error();
+    const int fd = system_calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return last_error();
+    replacement.file.fd = fd;
+    replacement.file.path = name;
+    replacement.temporary = name;
+    if (has_old) {
+        // The owner where this user may give it (root packing a user's
+        // file), and the permissions always.
+        (void)::fchown(fd, old.st_uid, old.st_gid);
+        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+            const file_result result = last_error();
+            file_replace_abandon(replacement);
             return result;
         }
-        if (has_old) ::fchmod(fd, old.st_mode & 07777);
-        replacement.file.fd = fd;
-        replacement.file.path = name;
-        replacement.temporary = name;
-        return {};
     }
-    return result;
+    return {};
 }
 
 file_result file_replace_commit(file_replacement& replacement) {
@@ -384,9 +406,10 @@ file_result file_replace_commit(file_replacement& replacement) {
         file_replace_abandon(replacement);
         return result;
     }
-    flush_directory(replacement.target);
+    // The new file is in place from here on: nothing is removed, but a
+    // directory that did not reach the disk is a failure to tell.
     replacement.temporary.clear();
-    return result;
+    return flush_directory(replacement.target);
 }
 
 void file_replace_abandon(file_replacement& replacement) {

@@ -68,6 +68,11 @@ file_kind_code file_kind(const std::string& path);
 // are). Empty when neither exists.
 std::string find_existing_file(const std::string& path);
 
+// Whether path names an existing regular file by the rule every open
+// follows (find_existing_file): the question the file-name fields ask
+// before a file is overwritten or taken as missing.
+bool names_existing_file(const std::string& path);
+
 // ---------------------------------------------------------------------------
 // An open file.
 
@@ -162,14 +167,23 @@ struct file_replacement {
     std::string temporary;  // the new file's path until it is renamed
 };
 
-// Creates the new file beside target (same directory, a fresh name). The new
-// file takes the permissions of the file it replaces, or the usual ones
-// (0666 less the umask) when there is none. When target is a symbolic link
-// the file it points to is replaced and the link kept.
+// Creates the new file beside target: in the same directory, named as the
+// target with a fixed suffix, a leftover of that name (from a replacement
+// killed before its rename) removed first. The new file takes the
+// permissions (and, where the user may give it, the owner) of the file it
+// replaces, or the usual permissions (0666 less the umask) when there is
+// none. When target is a symbolic link the file it points to is replaced
+// and the link kept; otherwise an existing file is replaced under the name
+// find_existing_file finds.
 file_result file_replace_begin(const std::string& target, file_replacement& replacement);
 
-// Flushes the new file to disk, closes it and renames it over the target.
-// On any failure the new file is removed and the target is left as it was.
+// Flushes the new file to disk, closes it and renames it over the target,
+// then flushes the directory so that the rename lasts. On a failure before
+// the rename the new file is removed and the target is left as it was. A
+// failed flush of the directory comes after the rename: the new file is in
+// place, and the failure is returned all the same, since the replacement
+// may not survive a crash. A file system that cannot flush a directory at
+// all (EINVAL, EROFS) is no failure.
 file_result file_replace_commit(file_replacement& replacement);
 
 // Gives up: closes and removes the new file.

@@ -1,6 +1,6 @@
 // The few system calls that tests must be able to fail, behind one table.
 //
-// Code that writes files or the terminal calls these through
+// Code that opens or writes files, or writes the terminal, calls these through
 // `system_calls` rather than directly; a test swaps an entry for its own
 // function (a full disk, a short write, an interrupted call) and puts the
 // default back with reset_system_calls. Each entry behaves like the POSIX
@@ -13,6 +13,7 @@
 namespace zor {
 
 struct system_call_table {
+    int (*open)(const char* path, int flags, int mode);
     long (*write)(int fd, const void* data, std::size_t size);
     int (*fsync)(int fd);
     int (*rename)(const char* from, const char* to);

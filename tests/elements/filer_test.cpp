@@ -4,14 +4,18 @@
 // element_state, or pass for a success.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "elements/element_file.h"
@@ -276,54 +280,291 @@ TEST_F(Filer, FailedMarkIsReportedAndUndone) {
     }
 }
 
-TEST_F(Filer, PackKeepsTheActiveRecordsInOrder) {
-    write_file(path_, work_fixture() + "\x1a");
-    injection i;  // nothing fails; the writes are watched
-    inject(i);
-    type("y");
-    EXPECT_EQ(pack_work_file(nullptr), 0x2800);
-    const std::string after = read_file(path_);
-    ASSERT_EQ(after.size(), 3u * length);
-    EXPECT_EQ(active_names(after), (std::vector<std::string>{"Halley", "Tempel 1", "Tempel-Tuttle"}));
-    EXPECT_EQ(after.substr(0, length), work_fixture().substr(0, length));
-    EXPECT_EQ(after.substr(length, length), work_fixture().substr(2 * length, length));
-    EXPECT_EQ(after.substr(2 * length, length), work_fixture().substr(4 * length, length));
-    // Record 0 is never rewritten; records 2 and 4 move to 1 and 2.
-    EXPECT_EQ(i.write_offsets, (std::vector<long>{length, 2 * length}));
+// The packed form of the fixture: records 0, 2 and 4.
+std::string packed(const std::string& fixture_copies) {
+    const std::string& w = work_fixture();
+    const std::string one = w.substr(0, length) + w.substr(2 * length, length) + w.substr(4 * length, length);
+    std::string all;
+    for (std::size_t k = 0; k < fixture_copies.size() / w.size(); ++k) all += one;
+    return all;
 }
 
-TEST_F(Filer, FailedPackLosesNoActiveRecord) {
-    struct failure {
+// The fixture repeated until its packed form takes more than one write of
+// the pack: 750 records, 450 of them active.
+const std::string& long_work_file() {
+    static const std::string bytes = [] {
+        std::string all;
+        for (int k = 0; k < 150; ++k) all += work_fixture();
+        return all;
+    }();
+    return bytes;
+}
+
+// Equal bytes, or where they first differ (files of 190 kB print badly).
+::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
+    if (got == want) return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    return ::testing::AssertionFailure() << "got " << got.size() << " bytes, want " << want.size()
+                                         << "; first difference at byte " << at << " (record "
+                                         << at / length << ", column " << at % length << ")";
+}
+
+std::vector<std::string> entries_of(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(Filer, PackKeepsTheActiveRecordsInOrder) {
+    // The work file as named, under another case, and behind a link: each
+    // is replaced under the name it has on disk, with its permissions, and
+    // nothing else is left in the directory.
+    struct layout {
         const char* what;
-        int write_at;
-        int fsync_at;
-        int ftruncate_at;
-        const char* message;
+        const char* on_disk;  // the file holding the records
+        const char* link;     // a link named by the slot, or null
+        std::string bytes;
     };
-    const failure failures[] = {
-        {"first move", 1, 0, 0, "Write error !!"},
-        {"second move", 2, 0, 0, "Write error !!"},
-        {"flush", 0, 1, 0, "Write error !!"},
-        {"cut", 0, 0, 1, "File trunc error!!"},
+    const layout layouts[] = {
+        {"as named", "work.dat", nullptr, work_fixture() + "\x1a"},
+        {"other case", "WORK.DAT", nullptr, work_fixture()},
+        {"through a link", "target.dat", "work.dat", work_fixture()},
+        {"several writes", "work.dat", nullptr, long_work_file()},
     };
-    const std::set<std::string> kept = {"Halley", "Tempel 1", "Tempel-Tuttle"};
-    for (const failure& f : failures) {
-        write_file(path_, work_fixture());
-        injection i;
-        i.write_fails_at = f.write_at;
-        i.fsync_fails_at = f.fsync_at;
-        i.ftruncate_fails_at = f.ftruncate_at;
-        inject(i);
-        type("y ");
-        EXPECT_EQ(pack_work_file(nullptr), 0x2800) << f.what;
-        reset_system_calls();
-        const std::string after = read_file(path_);
-        const std::vector<std::string> names = active_names(after);
-        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), kept) << f.what;
-        if (f.ftruncate_at == 0) {
-            EXPECT_EQ(after.size(), work_fixture().size()) << f.what << ": nothing cut";
+    for (const layout& l : layouts) {
+        std::filesystem::remove_all(dir_.path());
+        std::filesystem::create_directory(dir_.path());
+        const std::string file = dir_.path() + "/" + l.on_disk;
+        write_file(file, l.bytes);
+        ::chmod(file.c_str(), 0640);
+        if (l.link != nullptr) std::filesystem::create_symlink(l.on_disk, dir_.path() + "/" + l.link);
+        type("y");
+        EXPECT_EQ(pack_work_file(nullptr), 0x2800) << l.what;
+        EXPECT_TRUE(same_bytes(read_file(file), packed(l.bytes.substr(0, l.bytes.size() - l.bytes.size() % length))))
+            << l.what;
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0) << l.what;
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << l.what;
+        std::vector<std::string> want = {l.on_disk};
+        if (l.link != nullptr) {
+            want.push_back(l.link);
+            EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() + "/" + l.link)) << l.what;
         }
-        EXPECT_NE(sent().find(f.message), std::string::npos) << f.what;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(entries_of(dir_.path()), want) << l.what;
+        EXPECT_EQ(sent().find("error"), std::string::npos) << l.what;
+        read_all_waiting();
+    }
+}
+
+// The calls of the system-call table that reach a file or a directory, in
+// order: the pack's failure tests fail or end the program at each in turn.
+struct call_watch {
+    int fail_at = 0;  // the call (from 1) that fails or ends the program; 0: none
+    int error = EIO;
+    bool short_write = false;  // the failing write takes 100 bytes, then the disk is full
+    bool kill = false;         // the program ends at the call instead
+    int calls = 0;
+    bool renamed = false;      // a rename went through
+    bool failed_after_rename = false;
+    bool short_pending = false;
+    std::vector<std::string> names;
+};
+call_watch* watch = nullptr;
+constexpr int killed_status = 77;
+
+// Counts the call; true when it is the one to fail.
+bool fails_here(const char* name) {
+    watch->names.push_back(name);
+    if (++watch->calls != watch->fail_at) return false;
+    if (watch->kill) _exit(killed_status);
+    watch->failed_after_rename = watch->renamed;
+    return true;
+}
+int watched_open(const char* path, int flags, int mode) {
+    if (fails_here((flags & O_DIRECTORY) != 0 ? "open directory" : "open")) {
+        errno = watch->error;
+        return -1;
+    }
+    return real.open(path, flags, mode);
+}
+long watched_write(int fd, const void* data, std::size_t size) {
+    if (!regular_file(fd)) return real.write(fd, data, size);
+    if (watch->short_pending) {
+        watch->short_pending = false;
+        errno = ENOSPC;
+        return -1;
+    }
+    if (!fails_here("write")) return real.write(fd, data, size);
+    if (watch->short_write && size > 100) {
+        watch->short_pending = true;
+        return real.write(fd, data, 100);
+    }
+    errno = watch->error;
+    return -1;
+}
+int watched_fsync(int fd) {
+    struct stat st {};
+    const bool directory = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (fails_here(directory ? "fsync directory" : "fsync")) {
+        errno = watch->error;
+        return -1;
+    }
+    return real.fsync(fd);
+}
+int watched_rename(const char* from, const char* to) {
+    if (fails_here("rename")) {
+        errno = watch->error;
+        return -1;
+    }
+    const int r = real.rename(from, to);
+    if (r == 0) watch->renamed = true;
+    return r;
+}
+int watched_ftruncate(int fd, std::int64_t size) {
+    if (fails_here("ftruncate")) {
+        errno = watch->error;
+        return -1;
+    }
+    return real.ftruncate(fd, size);
+}
+
+class FilerPack : public Filer {
+protected:
+    void watch_calls(call_watch& w) {
+        reset_system_calls();
+        real = system_calls;
+        watch = &w;
+        system_calls.open = watched_open;
+        system_calls.write = watched_write;
+        system_calls.fsync = watched_fsync;
+        system_calls.rename = watched_rename;
+        system_calls.ftruncate = watched_ftruncate;
+    }
+    void TearDown() override {
+        watch = nullptr;
+        Filer::TearDown();
+    }
+    // The calls of a pack of bytes that nothing fails.
+    std::vector<std::string> calls_of_a_pack(const std::string& bytes) {
+        write_file(path_, bytes);
+        call_watch w;
+        watch_calls(w);
+        type("y");
+        pack_work_file(nullptr);
+        reset_system_calls();
+        EXPECT_TRUE(same_bytes(read_file(path_), packed(bytes)));
+        sent();
+        read_all_waiting();
+        return w.names;
+    }
+};
+
+// Every call of a pack failed in turn, with an error and as a short write
+// before a full disk: a failure up to the rename leaves the work file byte
+// for byte, one after it (the directory's flush) leaves the packed file;
+// either way the user is told, and no new file is left behind.
+TEST_F(FilerPack, EveryFailedCallIsToldAndLosesNothing) {
+    for (const std::string& bytes : {work_fixture(), long_work_file()}) {
+        const std::vector<std::string> calls = calls_of_a_pack(bytes);
+        EXPECT_GE(calls.size(), 6u);  // open, open new, write, fsync, rename, the directory
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "rename"), calls.end());
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "fsync directory"), calls.end());
+        for (std::size_t n = 1; n <= calls.size(); ++n) {
+            for (const bool short_write : {false, true}) {
+                if (short_write && calls[n - 1] != "write") continue;
+                const std::string what = calls[n - 1] + " (call " + std::to_string(n) + ")" +
+                                         (short_write ? ", short" : "") +
+                                         (bytes.size() > work_fixture().size() ? ", long file" : "");
+                write_file(path_, bytes);
+                call_watch w;
+                w.fail_at = static_cast<int>(n);
+                w.short_write = short_write;
+                watch_calls(w);
+                type("y ");
+                EXPECT_EQ(pack_work_file(nullptr), 0x2800) << what;
+                reset_system_calls();
+                EXPECT_TRUE(same_bytes(read_file(path_), w.failed_after_rename ? packed(bytes) : bytes)) << what;
+                EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"work.dat"}) << what;
+                const char* message = n == 1 ? "Data file open error!!" : "Write error !!";
+                EXPECT_NE(sent().find(message), std::string::npos) << what;
+                read_all_waiting();
+            }
+        }
+    }
+}
+
+// A file system that cannot flush a directory at all is no failure; any
+// other failure of the directory's flush is told, the packed file in place.
+TEST_F(FilerPack, DirectoryFlushFailureIsToldUnlessUnsupported) {
+    const std::vector<std::string> calls = calls_of_a_pack(work_fixture());
+    const struct {
+        int error;
+        bool told;
+    } cases[] = {{EIO, true}, {ENOSPC, true}, {EINVAL, false}, {EROFS, false}};
+    for (const std::string step : {"open directory", "fsync directory"}) {
+        const auto at = std::find(calls.begin(), calls.end(), step);
+        ASSERT_NE(at, calls.end()) << step;
+        for (const auto& c : cases) {
+            write_file(path_, work_fixture());
+            call_watch w;
+            w.fail_at = static_cast<int>(at - calls.begin()) + 1;
+            w.error = c.error;
+            watch_calls(w);
+            type(c.told ? "y " : "y");
+            EXPECT_EQ(pack_work_file(nullptr), 0x2800);
+            reset_system_calls();
+            EXPECT_TRUE(same_bytes(read_file(path_), packed(work_fixture()))) << step << " " << c.error;
+            EXPECT_EQ(sent().find("Write error !!") != std::string::npos, c.told) << step << " " << c.error;
+            read_all_waiting();
+        }
+    }
+}
+
+// The program ended at each call of a pack (in a child process): before
+// the rename the work file is byte for byte the old one, from it on the
+// packed one; a new file left behind is never taken for the work file, and
+// the next pack replaces it.
+TEST_F(FilerPack, KilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
+    const std::vector<std::string> calls = calls_of_a_pack(long_work_file());
+    const std::size_t rename_call =
+        static_cast<std::size_t>(std::find(calls.begin(), calls.end(), "rename") - calls.begin()) + 1;
+    for (std::size_t n = 1; n <= calls.size(); ++n) {
+        const std::string what = calls[n - 1] + " (call " + std::to_string(n) + ")";
+        write_file(path_, long_work_file());
+        type("y");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            call_watch w;
+            w.fail_at = static_cast<int>(n);
+            w.kill = true;
+            watch_calls(w);
+            pack_work_file(nullptr);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << what;
+        EXPECT_EQ(WEXITSTATUS(status), killed_status) << what;
+        sent();
+        const bool before_rename = n <= rename_call;
+        EXPECT_TRUE(same_bytes(read_file(path_), before_rename ? long_work_file() : packed(long_work_file())))
+            << what;
+        if (before_rename) {
+            // The work file still opens as itself, and the next pack runs
+            // over whatever the killed one left.
+            int16_t l = -1;
+            EXPECT_TRUE(open_element_file(&l)) << what;
+            EXPECT_EQ(l, length) << what;
+            type("y");
+            EXPECT_EQ(pack_work_file(nullptr), 0x2800) << what;
+            EXPECT_TRUE(same_bytes(read_file(path_), packed(long_work_file()))) << what;
+            EXPECT_EQ(sent().find("error"), std::string::npos) << what;
+        }
+        EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"work.dat"}) << what;
         read_all_waiting();
     }
 }

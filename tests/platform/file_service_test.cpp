@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -259,7 +260,7 @@ TEST_F(FileService, KindsOfPaths) {
 TEST_F(FileService, ReplaceWholeKeepsModeAndLinks) {
     write_file(at("target"), "old contents");
     ::chmod(at("target").c_str(), 0640);
-    write_file(at("target.new"), "someone's file");  // a name in the way is stepped over
+    write_file(at("target.new"), "someone's file");  // not the new file's name: left alone
     ASSERT_TRUE(file_replace_whole(at("target"), "new", 3).ok());
     EXPECT_EQ(read_file(at("target")), "new");
     EXPECT_EQ(read_file(at("target.new")), "someone's file");
@@ -314,6 +315,72 @@ TEST_F(FileService, FailedReplaceLeavesTheOldFile) {
     }
     // An unwritable directory: nothing is created.
     EXPECT_EQ(file_replace_whole(at("no_dir/target"), "x", 1).status, FILE_MISSING);
+}
+
+// The flush of the directory comes after the rename: its failure is
+// returned with the new file in place and nothing left beside it, unless
+// the file system cannot flush a directory at all (EINVAL, EROFS).
+int directory_errno = 0;
+int failing_directory_fsync(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = directory_errno;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+int failing_directory_open(const char* path, int flags, int mode) {
+    if ((flags & O_DIRECTORY) != 0) {
+        errno = directory_errno;
+        return -1;
+    }
+    return ::open(path, flags, static_cast<mode_t>(mode));
+}
+
+TEST_F(FileService, FailedDirectoryFlushIsReturnedAfterTheRename) {
+    const struct {
+        bool at_open;
+        int error;
+        bool fails;
+    } cases[] = {
+        {false, EIO, true}, {false, ENOSPC, true}, {false, EINVAL, false}, {false, EROFS, false},
+        {true, EACCES, true}, {true, EROFS, false},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.at_open ? "open " : "fsync ") + std::strerror(c.error);
+        write_file(at("target"), "old contents");
+        directory_errno = c.error;
+        if (c.at_open)
+            system_calls.open = failing_directory_open;
+        else
+            system_calls.fsync = failing_directory_fsync;
+        const file_result r = file_replace_whole(at("target"), "new", 3);
+        reset_system_calls();
+        EXPECT_EQ(r.ok(), !c.fails) << what;
+        if (c.fails) {
+            EXPECT_EQ(r.error, c.error) << what;
+        }
+        EXPECT_EQ(read_file(at("target")), "new") << what;
+        EXPECT_EQ(entries(), 1u) << what;
+    }
+}
+
+// A new file left by a replacement killed before its rename is removed by
+// the next replacement of the same target, and never found as the target.
+TEST_F(FileService, LeftoverOfAKilledReplacementIsReplaced) {
+    write_file(at("work.dat"), "old");
+    write_file(at("work.dat.zor-new"), "half of a killed replacement");
+    EXPECT_EQ(find_existing_file(at("WORK.DAT")), at("work.dat"));
+    ASSERT_TRUE(file_replace_whole(at("WORK.DAT"), "new", 3).ok());
+    EXPECT_EQ(read_file(at("work.dat")), "new");
+    EXPECT_EQ(entries(), 1u);
+    // A link laid in the new file's place is removed, not followed.
+    write_file(at("elsewhere"), "keep");
+    fs::create_symlink(at("elsewhere"), at("work.dat.zor-new"));
+    ASSERT_TRUE(file_replace_whole(at("work.dat"), "newer", 5).ok());
+    EXPECT_EQ(read_file(at("work.dat")), "newer");
+    EXPECT_EQ(read_file(at("elsewhere")), "keep");
+    EXPECT_EQ(entries(), 2u);
 }
 
 TEST_F(FileService, ReplaceInSteps) {

@@ -96,6 +96,23 @@ TEST(FilerEndToEnd, PackKeepsRecordsZeroTwoAndFour) {
         << f.s.read_file("work.dat").value_or("");
 }
 
+// The packed file is renamed into place, but its directory does not reach
+// the disk: the real program tells the user, and the packed file stays.
+TEST(FilerEndToEnd, PackWhoseDirectoryFlushFailsIsTold) {
+    zor_options o;
+    o.program = driver_path("failing_directory_flush_driver");
+    o.env = {{"ZOR_TEST_DIRECTORY_FLUSH_ERRNO", "5"}};  // EIO
+    filer_session f(0, o);
+    ASSERT_TRUE(f.ok) << f.s.dump();
+    ASSERT_TRUE(f.open_filer()) << f.s.dump();
+    type_one(f.s, "p");
+    ASSERT_TRUE(f.s.wait_for_text("Pack file.Sure ?(y/n)")) << f.s.dump();
+    type_one(f.s, "y");
+    ASSERT_TRUE(f.s.wait_for_text("Write error !!")) << f.s.dump();
+    EXPECT_EQ(f.s.read_file("work.dat").value_or(""), f.record(f.work, 0) + f.record(f.work, 2) + f.record(f.work, 4));
+    EXPECT_FALSE(f.s.read_file("work.dat.zor-new").has_value());
+}
+
 TEST(FilerEndToEnd, CapitalNCancelsThePack) {
     filer_session f;
     ASSERT_TRUE(f.ok) << f.s.dump();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -175,29 +176,82 @@ TEST(SystemControlEndToEnd, FailedSaveIsToldAndTheOldFileStays) {
     ::chmod(locked.c_str(), 0755);
 }
 
+// The save's rename went through but the directory did not reach the disk:
+// the user is told, unless the file system cannot flush a directory at all.
+TEST(SystemControlEndToEnd, FailedDirectoryFlushOfTheSaveIsTold) {
+    const struct {
+        int error;
+        bool told;
+    } cases[] = {{EIO, true}, {ENOSPC, true}, {EINVAL, false}, {EROFS, false}};
+    for (const auto& c : cases) {
+        zor_options o;
+        o.program = driver_path("failing_directory_flush_driver");
+        o.env = {{"ZOR_TEST_DIRECTORY_FLUSH_ERRNO", std::to_string(c.error)}};
+        zor_session s(o);
+        ASSERT_TRUE(s.start()) << s.dump();
+        ASSERT_NO_FATAL_FAILURE(change_target_and_quit(s, "y"));
+        if (c.told) {
+            ASSERT_TRUE(s.wait_for_text("Write error !!")) << c.error << "\n" << s.dump();
+            EXPECT_TRUE(s.running()) << c.error;
+            s.press("\r");
+        }
+        ASSERT_TRUE(s.wait_exit()) << c.error << "\n" << s.dump();
+        EXPECT_EQ(s.exit_code(), 0) << c.error;
+        EXPECT_EQ(s.read_file("ZOR.SYS").value_or("").size(), settings_image_size) << c.error;
+        EXPECT_FALSE(s.read_file("ZOR.SYS.zor-new").has_value()) << c.error;
+    }
+}
+
+// From the main menu: opens the form and moves its cursor down to item
+// with CR (through the choices and the Metcalf number).
+void open_form_at_item(zor_session& s, int item) {
+    ASSERT_TRUE(wait_for_main_menu(s));
+    s.press("s");
+    ASSERT_TRUE(s.wait_for_text_at(form_row, 7, "Target")) << s.dump();
+    for (int i = 1; i <= item; ++i) {
+        s.press("\r");
+        ASSERT_TRUE(s.wait_for_text_at(form_row + i, 5, "*")) << i << "\n" << s.dump();
+    }
+}
+
+// Leaves the form with ESC, quits with the save, and reads the saved file
+// into saved.
+void leave_form_and_save(zor_session& s, std::string& saved) {
+    s.press("\x1b");
+    ASSERT_TRUE(wait_for_main_menu(s));
+    s.press("q");
+    ASSERT_TRUE(s.wait_for_text("Save environment ? (y/n)")) << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_exit()) << s.dump();
+    saved = s.read_file("ZOR.SYS").value_or("");
+    ASSERT_EQ(saved.size(), settings_image_size);
+}
+
+// Types name into the file-name field of item, answers its question no
+// (back to the editor, the name as typed), then yes after CR; the cursor
+// goes on to the next item.
+void refuse_then_accept(zor_session& s, int item, const std::string& name, const std::string& question) {
+    s.press(name + "\t");
+    ASSERT_TRUE(s.wait_for_text(question)) << s.dump();
+    s.press("n");
+    ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find(question) == std::string::npos; })) << s.dump();
+    EXPECT_EQ(s.text_at(form_row + item, choice_column, static_cast<int>(name.size()) + 2), name + "  ")
+        << s.dump();
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text(question)) << s.dump();
+    s.press("y");
+    ASSERT_TRUE(s.wait_for_text_at(form_row + item + 1, 5, "*")) << s.dump();
+}
+
 // The form's file-name fields check the file at once: a library name that
 // does not exist and a work file name that does both ask first.
 TEST(SystemControlEndToEnd, FileNameFieldsAskAboutMissingAndExistingFiles) {
     zor_session s;
     ASSERT_TRUE(s.write_file("exists.dat", "x"));
     ASSERT_TRUE(s.start()) << s.dump();
-    ASSERT_TRUE(wait_for_main_menu(s));
-    s.press("s");
-    ASSERT_TRUE(s.wait_for_text_at(form_row, 7, "Target")) << s.dump();
     // Down to "Lib. elem. File(C)" (item 7): CR on six choices and the number.
-    for (int item = 1; item <= 7; ++item) {
-        s.press("\r");
-        ASSERT_TRUE(s.wait_for_text_at(form_row + item, 5, "*")) << item << "\n" << s.dump();
-    }
-    s.press("nosuch.dat\t");
-    ASSERT_TRUE(s.wait_for_text("No such file:Ignore ?(y/n)")) << s.dump();
-    s.press("n");  // back to the editor with the name as typed
-    ASSERT_TRUE(s.wait_until([&] { return s.row_text(1).find("No such") == std::string::npos; })) << s.dump();
-    EXPECT_EQ(s.text_at(form_row + 7, choice_column, 12), "nosuch.dat  ") << s.dump();
-    s.press("\r");
-    ASSERT_TRUE(s.wait_for_text("No such file:Ignore ?(y/n)")) << s.dump();
-    s.press("y");
-    ASSERT_TRUE(s.wait_for_text_at(form_row + 8, 5, "*")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(open_form_at_item(s, 7));
+    ASSERT_NO_FATAL_FAILURE(refuse_then_accept(s, 7, "nosuch.dat", "No such file:Ignore ?(y/n)"));
     // "Lib. elem. File(M)": mpla.dat is not there either; Enter is yes.
     s.press("\r");
     ASSERT_TRUE(s.wait_for_text("No such file:Ignore ?(y/n)")) << s.dump();
@@ -208,16 +262,42 @@ TEST(SystemControlEndToEnd, FileNameFieldsAskAboutMissingAndExistingFiles) {
     ASSERT_TRUE(s.wait_for_text("Overwrite ?(y/n)")) << s.dump();
     s.press("Y");
     ASSERT_TRUE(s.wait_for_text_at(form_row + 10, 5, "*")) << s.dump();
-    s.press("\x1b");
-    ASSERT_TRUE(wait_for_main_menu(s));
-    s.press("q");
-    ASSERT_TRUE(s.wait_for_text("Save environment ? (y/n)")) << s.dump();
-    s.press("\r");
-    ASSERT_TRUE(s.wait_exit()) << s.dump();
-    const std::string saved = s.read_file("ZOR.SYS").value_or("");
-    ASSERT_EQ(saved.size(), settings_image_size);
+    std::string saved;
+    ASSERT_NO_FATAL_FAILURE(leave_form_and_save(s, saved));
     EXPECT_EQ(std::string(saved.c_str() + 0 * name_slot_size), "nosuch.dat");
     EXPECT_EQ(std::string(saved.c_str() + 2 * name_slot_size), "exists.dat");
+}
+
+// The fields find a file as it will be opened: the exact name, else one in
+// another case. A library typed in capitals opens, so nothing is asked; an
+// output file typed in capitals would be emptied, so it asks first.
+TEST(SystemControlEndToEnd, FileNameFieldsFindNamesInAnotherCase) {
+    zor_session s;
+    ASSERT_TRUE(s.write_file("comet_lib.dat", "x"));
+    ASSERT_TRUE(s.write_file("Keep.txt", "keep me"));
+    ASSERT_TRUE(s.start()) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(open_form_at_item(s, 7));
+    // "Lib. elem. File(C)": no question, the cursor goes on to the next item.
+    s.press("COMET_LIB.DAT\t");
+    ASSERT_TRUE(s.wait_for_text_at(form_row + 8, 5, "*")) << s.dump();
+    EXPECT_EQ(s.row_text(1).find("No such file"), std::string::npos) << s.dump();
+    // "Lib. elem. File(M)": mpla.dat is missing in every case.
+    s.press("\r");
+    ASSERT_TRUE(s.wait_for_text("No such file:Ignore ?(y/n)")) << s.dump();
+    s.press("y");
+    // On through the work files, the scan direction and the ephemeris file.
+    for (int item = 9; item <= 12; ++item) {
+        ASSERT_TRUE(s.wait_for_text_at(form_row + item, 5, "*")) << item << "\n" << s.dump();
+        s.press("\r");
+    }
+    // "Work IdentOut File" typed as KEEP.TXT names Keep.txt.
+    ASSERT_TRUE(s.wait_for_text_at(form_row + 13, 5, "*")) << s.dump();
+    ASSERT_NO_FATAL_FAILURE(refuse_then_accept(s, 13, "KEEP.TXT", "Overwrite ?(y/n)"));
+    std::string saved;
+    ASSERT_NO_FATAL_FAILURE(leave_form_and_save(s, saved));
+    EXPECT_EQ(std::string(saved.c_str() + 0 * name_slot_size), "COMET_LIB.DAT");
+    EXPECT_EQ(std::string(saved.c_str() + 5 * name_slot_size), "KEEP.TXT");
+    EXPECT_EQ(s.read_file("Keep.txt"), "keep me");
 }
 
 // The form run by its driver with an element and cached points in place.

@@ -37,7 +37,7 @@ zor_session::zor_session(zor_options options)
     : pty_session(session_options(options, directory_.path(),
                                   start_directory(options, directory_.path()))),
       start_dir_(start_directory(options, directory_.path())),
-      binary_(zor_binary()) {
+      binary_(options.program.empty() ? zor_binary() : options.program) {
     std::error_code ignored;
     std::filesystem::create_directories(start_dir_, ignored);
     if (options.user_id != -1) {
@@ -51,7 +51,7 @@ zor_session::zor_session(zor_options options)
         const std::string copy = dir() + "/.zor-binary";
         std::filesystem::create_directories(copy, ignored);
         ::chmod(copy.c_str(), 0755);
-        if (std::filesystem::copy_file(zor_binary(), copy + "/zor",
+        if (std::filesystem::copy_file(binary_, copy + "/zor",
                                        std::filesystem::copy_options::overwrite_existing, ignored)) {
             ::chmod((copy + "/zor").c_str(), 0755);
             binary_ = copy + "/zor";

@@ -51,6 +51,9 @@ struct zor_options {
     // test's own. The working directory is then opened to every user.
     int user_id = -1;
     int group_id = -1;
+    // The program to run instead of zor: a test driver built from the whole
+    // program (driver_path); empty for zor itself.
+    std::string program{};
 };
 
 // Path of the zor binary under test.
