@@ -71,7 +71,8 @@ void fetch_points(int i, double jd, gauss_vectors gauss, computed_point* point,
     *next = fetch_ephemeris_point(i + 1, jd + environment_block.range_step, gauss);
 }
 
-std::string bench_file() { return "/tmp/zor_report_bench.zor"; }
+// The report file, in the build tree.
+std::string bench_file() { return std::string(ZOR_BENCH_BINARY_DIR) + "/report_bench.zor"; }
 
 report_output* open_file() {
     report_output* out = nullptr;

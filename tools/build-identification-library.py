@@ -2,7 +2,7 @@
 """Builds the large minor-planet library that the identification benchmark
 scans: 162-byte records of layout A (number, name, epoch JD, H, G, M, argument
 of perihelion, node, inclination, e, n, a, mark, note, CR LF), made from the
-minor planets of elements.csv, each repeated with its mean anomaly and node
+minor planets of an element table (data/elements.csv), each repeated with its mean anomaly and node
 shifted until the library holds the number of records asked for.
 
 Usage: build-identification-library.py ELEMENTS_CSV OUTPUT [RECORDS]

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Writes the bundled sample element files into samples/.
 
-    tools/make_samples.py ELEMENTS_CSV [OUTPUT_DIR]
+    tools/make_samples.py [ELEMENTS_CSV [OUTPUT_DIR]]
 
 ELEMENTS_CSV is the table of real comets and minor planets (kind, number,
 designation, name, full_name, epoch_jd, T_jd, q, a, e, i, node, peri, M, n,
-P_years, H, G, H1, K1, H2, K2, orbit_id, orbit_class, ...). OUTPUT_DIR
-defaults to samples/ at the top of the tree. Four files come out, each of a
-few hundred objects in the CSV's order:
+P_years, H, G, H1, K1, H2, K2, orbit_id, orbit_class, ...); it defaults to
+data/elements.csv and OUTPUT_DIR to samples/, both at the top of the tree.
+Four files come out, each of a few hundred objects in the CSV's order:
 
     comet.dat      comet work form, 257-byte records
     comet_lib.dat  comet library form, 162-byte records
@@ -221,12 +221,16 @@ def minor_planet_work_record(m):
     return fixed(r, 192)
 
 
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+
 def main(argv):
-    if len(argv) < 2:
+    if len(argv) > 3 or (len(argv) > 1 and argv[1] in ("-h", "--help")):
         sys.exit(__doc__)
-    out_dir = argv[2] if len(argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "samples")
+    source = argv[1] if len(argv) > 1 else os.path.join(TOP, "data", "elements.csv")
+    out_dir = argv[2] if len(argv) > 2 else os.path.join(TOP, "samples")
     comets, minor_planets = [], []
-    with open(argv[1], newline="", encoding="utf-8") as f:
+    with open(source, newline="", encoding="utf-8") as f:
         for row in csv.DictReader(f):
             if row["kind"] == "comet" and len(comets) < COMET_COUNT:
                 c = comet_fields(row)

@@ -11,12 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "element_test_support.h"
 #include "platform/syscalls.h"
 #include "screen/console_capture.h"
 #include "support/saved_settings.h"
+#include "support/scratch_directory.h"
 
 namespace zor {
 namespace {
@@ -45,39 +45,30 @@ class ElementFile : public ConsoleCapture {
 protected:
     void SetUp() override {
         ConsoleCapture::SetUp();
-        // Short: a file name slot holds 64 characters.
-        static int serial = 0;
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("zef" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::remove_all(directory_);
-        std::filesystem::create_directories(directory_);
+        ASSERT_TRUE(scratch_.ready());
         name_files("comet.dat", "mpla.dat", "comet_lib.dat", "mpla_lib.dat");
         test::set_target(0);
         current_function = FUNC_EPHEMERIS;
     }
-    void TearDown() override {
-        std::filesystem::remove_all(directory_);
-        ConsoleCapture::TearDown();
-    }
-    std::string path(const std::string& name) const { return (directory_ / name).string(); }
     void name_files(const std::string& comet, const std::string& minor_planet, const std::string& lib_comet,
                     const std::string& lib_minor_planet) {
-        set_name_slot_text(environment_block.comet_file, path(comet));
-        set_name_slot_text(environment_block.minor_planet_file, path(minor_planet));
-        set_name_slot_text(environment_block.lib_comet_file, path(lib_comet));
-        set_name_slot_text(environment_block.lib_minor_planet_file, path(lib_minor_planet));
+        set_name_slot_text(environment_block.comet_file, comet);
+        set_name_slot_text(environment_block.minor_planet_file, minor_planet);
+        set_name_slot_text(environment_block.lib_comet_file, lib_comet);
+        set_name_slot_text(environment_block.lib_minor_planet_file, lib_minor_planet);
     }
     void write_file(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(path(name), std::ios::binary);
+        std::ofstream out(name, std::ios::binary);
         out << bytes;
     }
     std::string file_bytes(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
+        std::ifstream in(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     element_stream open(int16_t& length) { return open_element_file(&length); }
 
-    std::filesystem::path directory_;
+    // The files are named relative to it, as the user names them.
+    test::scratch_directory scratch_;
     test::saved_settings settings_;
 };
 
@@ -118,12 +109,12 @@ TEST_F(ElementFile, TheFunctionAndTargetChooseTheFile) {
 
 TEST_F(ElementFile, NameIsTrimmedAndFoundWithCaseFolded) {
     write_file("COMET.DAT", comet_work_record("upper case"));
-    set_name_slot_text(environment_block.comet_file, path("comet.dat") + "   ");
+    set_name_slot_text(environment_block.comet_file, "comet.dat   ");
     int16_t length = 0;
     element_stream file = open(length);
     ASSERT_TRUE(file);
     EXPECT_EQ(length, 257);
-    EXPECT_EQ(name_slot_text(environment_block.comet_file), path("comet.dat") + "   ");
+    EXPECT_EQ(name_slot_text(environment_block.comet_file), "comet.dat   ");
 }
 
 TEST_F(ElementFile, MissingFilesOpenOnlyInTheFilerWhichCreatesAnEmptyWorkFile) {
@@ -138,7 +129,7 @@ TEST_F(ElementFile, MissingFilesOpenOnlyInTheFilerWhichCreatesAnEmptyWorkFile) {
         EXPECT_EQ(length, 257);
         EXPECT_EQ(get_last_record_index(*file, length), -1);
     }
-    EXPECT_TRUE(std::filesystem::exists(path("comet.dat")));
+    EXPECT_TRUE(std::filesystem::exists("comet.dat"));
 
     current_function = FUNC_EPHEMERIS;
     element_stream again = open(length);
@@ -347,7 +338,7 @@ TEST_F(ElementFile, SeventyThousandRecordsAppendAndReadToTheEnd) {
         ASSERT_EQ(write_element_record(*file, count - 1, length, final_record.c_str()), 1);
     }
     current_function = FUNC_IDENTIFICATION;
-    set_name_slot_text(environment_block.lib_minor_planet_file, path("mpla.dat"));
+    set_name_slot_text(environment_block.lib_minor_planet_file, "mpla.dat");
     int16_t length = 0;
     element_stream file = open(length);
     ASSERT_TRUE(file);

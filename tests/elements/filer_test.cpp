@@ -25,7 +25,7 @@
 #include "screen/console_capture.h"
 #include "shell/settings.h"
 #include "support/saved_settings.h"
-#include "support/vterm_harness.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ class Filer : public ConsoleCapture {
 protected:
     void SetUp() override {
         ConsoleCapture::SetUp();
-        path_ = dir_.path() + "/work.dat";
+        ASSERT_TRUE(scratch_.ready());
         switch_block.target = 0;
         current_function = FUNC_FILER;
         set_name_slot_text(environment_block.comet_file, path_);
@@ -166,8 +166,9 @@ protected:
         return remove ? delete_record(*file, record, l, e, x) : undelete_record(*file, record, l, e, x);
     }
     test::saved_settings settings_;
-    test::temp_dir dir_;
-    std::string path_;
+    // The work file is named relative to it, as the user names it.
+    test::scratch_directory scratch_;
+    const std::string path_ = "work.dat";
     orbit_element saved_element_{};
     element_extra saved_extra_{};
     int16_t saved_state_ = 0;

@@ -10,6 +10,7 @@
 
 #include "element_test_support.h"
 #include "support/saved_settings.h"
+#include "support/scratch_directory.h"
 
 namespace zor {
 namespace {
@@ -33,17 +34,21 @@ constexpr sample samples[] = {
 
 class SampleFiles : public ::testing::Test {
 protected:
-    void SetUp() override { current_function = FUNC_IDENTIFICATION; }
-    // Opens a sample file as the library of its target.
+    void SetUp() override {
+        current_function = FUNC_IDENTIFICATION;
+        ASSERT_TRUE(scratch_.ready());
+    }
+    // Opens a copy of a sample, under its own name in the working directory,
+    // as the library of its target (the source tree may lie deeper than a
+    // name slot reaches).
     element_stream open_sample(const sample& s, int16_t& length) {
         test::set_target(s.target);
-        const std::string path = (samples_directory / s.file).lexically_normal().string();
-        // The copy's name must fit a name slot; the tree may lie deep.
-        const std::string relative = std::filesystem::relative(path).string();
-        const std::string& name = relative.size() < path.size() ? relative : path;
-        EXPECT_LT(name.size(), 65u) << name;
+        std::error_code error;
+        std::filesystem::copy_file(samples_directory / s.file, s.file,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << s.file << ": " << error.message();
         set_name_slot_text(s.target == 0 ? environment_block.lib_comet_file : environment_block.lib_minor_planet_file,
-                           name);
+                           s.file);
         return open_element_file(&length);
     }
     // Every record of the sample, parsed.
@@ -69,6 +74,7 @@ protected:
         return records;
     }
     test::saved_settings settings_;
+    test::scratch_directory scratch_;
 };
 
 TEST_F(SampleFiles, EveryFileReadsToItsEndWithAFewHundredObjects) {

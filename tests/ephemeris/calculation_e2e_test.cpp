@@ -30,10 +30,14 @@ constexpr double start_jd = 2461376.5;  // 2026 December 2, 0 h TT
 
 std::string calc_driver() { return driver_path("calculation_driver"); }
 
-pty_options calc_options(env_list extra = {}) {
+// The driver's session; a test that writes a file starts it in a directory
+// of its own and names the file relative to it, since the file-name slot
+// holds 64 characters and a temporary path may be longer.
+pty_options calc_options(env_list extra = {}, const std::string& working_directory = {}) {
     pty_options o;
     o.env = {{"LANG", "C"}, {"LC_ALL", "C"}, {"ZOR_PRINTER", std::nullopt}};
     for (auto& e : extra) o.env.push_back(std::move(e));
+    o.working_directory = working_directory;
     return o;
 }
 
@@ -154,9 +158,9 @@ std::vector<std::string> screen_rows(const pty_session& s, int first, int last) 
 TEST(EphemerisCalculation, FileCopyEqualsTheScreenAndIsAppendedTo) {
     temp_dir dir;
     const std::string path = dir.path() + "/out.zor";
-    pty_session s(calc_options());
+    pty_session s(calc_options({}, dir.path()));
     ASSERT_TRUE(s.start(calc_driver(),
-                        join({comet, "file:" + path, "sw:device=2"},
+                        join({comet, "file:out.zor", "sw:device=2"},
                              join(range_words(5), {"run", "wait", "run"}))));
     // The element block (11 lines), the heading (2) and 5 rows: rows 2-19.
     ASSERT_TRUE(s.wait_for_text_at(1, 0, "Output 5 ephemerides")) << s.dump();
@@ -290,12 +294,12 @@ TEST(EphemerisCalculation, PositionsOfRealObjectsAgreeWithAnIndependentComputati
                                 "sw:elements=0", "sw:stop=0"})
             words.push_back(off);
         for (const std::string& w : {std::string("sw:jd=1"), std::string("sw:accuracy=1"),
-                                     std::string("sw:device=2"), "file:" + path,
+                                     std::string("sw:device=2"), std::string("file:positions.zor"),
                                      "start:" + jd_text(start),
                                      "end:" + jd_text(start + (count - 1) * step),
                                      "step:" + jd_text(step), std::string("run")})
             words.push_back(w);
-        pty_session s(calc_options());
+        pty_session s(calc_options({}, dir.path()));
         ASSERT_TRUE(s.start(calc_driver(), words));
         ASSERT_TRUE(finish_run(s, count)) << name;
         ASSERT_TRUE(s.wait_exit());
@@ -343,8 +347,8 @@ TEST(EphemerisCalculation, IaucRowsScrollUnderTheHeadingThatStays) {
 TEST(EphemerisCalculation, QibModeWritesTheQibFileAndShowsTheNormalBlock) {
     temp_dir dir;
     const std::string path = dir.path() + "/qib.dat";
-    pty_session s(calc_options());
-    ASSERT_TRUE(s.start(calc_driver(), join({comet, "sw:mode=1", "sw:device=2", "file:" + path},
+    pty_session s(calc_options({}, dir.path()));
+    ASSERT_TRUE(s.start(calc_driver(), join({comet, "sw:mode=1", "sw:device=2", "file:qib.dat"},
                                             join(range_words(2), {"run"}))));
     ASSERT_TRUE(s.wait_for_text_at(1, 0, "Output 2 ephemerides")) << s.dump();
     EXPECT_EQ(rstrip(s.row_text(2)), "Comet Data for QIB ver0.99") << s.dump();

@@ -11,6 +11,7 @@
 #include "astro/calendar.h"
 #include "astro/constants.h"
 #include "report_capture.h"
+#include "support/scratch_directory.h"
 
 namespace zor {
 namespace {
@@ -75,8 +76,9 @@ TEST_F(IdentificationList, HeadingOfEveryModeWithItsLines) {
          2},
     };
     // The TuLO heading writes its script: keep it out of the source tree.
-    set_name_slot_text(environment_block.tulo_script_file,
-                       ::testing::TempDir() + "heading_test.scr");
+    test::scratch_directory scratch;
+    ASSERT_TRUE(scratch.ready());
+    set_name_slot_text(environment_block.tulo_script_file, "heading_test.scr");
     for (const heading_case& c : cases) {
         switch_block.ident_output_mode = c.mode;
         switch_block.target = c.target;
@@ -194,9 +196,10 @@ TEST_F(IdentificationList, TuloScriptLines) {
 }
 
 TEST_F(IdentificationList, ScriptFileIsWrittenInDosLines) {
-    const std::string path = ::testing::TempDir() + "identification_list_test.scr";
+    test::scratch_directory scratch;
+    ASSERT_TRUE(scratch.ready());
+    const std::string path = "identification_list_test.scr";
     set_name_slot_text(environment_block.tulo_script_file, path);
-    std::remove(path.c_str());
     EXPECT_EQ(write_tulo_script(), 0);
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -207,7 +210,6 @@ TEST_F(IdentificationList, ScriptFileIsWrittenInDosLines) {
     }
     EXPECT_EQ(bytes, want);
     EXPECT_EQ(bytes.substr(0, 16), "%  ZOR -> TuLO\r\n");
-    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "screen/char_output.h"
 #include "screen/terminal.h"
 #include "support/saved_settings.h"
+#include "support/scratch_directory.h"
 
 namespace zor {
 namespace {
@@ -103,14 +104,11 @@ protected:
         environment_block.longitude = 139.7 * radians_per_degree;
         environment_block.latitude = 35.7 * radians_per_degree;
         environment_block.height = 40.0;
-        dir_ = ::testing::TempDir() + "identification_scan_" + std::to_string(getpid()) + "/";
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        library_ = dir_ + "mpla_lib.dat";
+        ASSERT_TRUE(scratch_.ready());
         set_name_slot_text(environment_block.lib_minor_planet_file, library_);
-        set_name_slot_text(environment_block.ident_work_file, dir_ + "ident.out");
-        set_name_slot_text(environment_block.tulo_marker_file, dir_ + "tulo.mrk");
-        set_name_slot_text(environment_block.tulo_script_file, dir_ + "tulo.scr");
+        set_name_slot_text(environment_block.ident_work_file, "ident.out");
+        set_name_slot_text(environment_block.tulo_marker_file, "tulo.mrk");
+        set_name_slot_text(environment_block.tulo_script_file, "tulo.scr");
     }
     void TearDown() override {
         alarm(0);
@@ -119,7 +117,6 @@ protected:
         close(keys_[0]);
         close(keys_[1]);
         close(nowhere_);
-        std::filesystem::remove_all(dir_);
     }
     void type(const std::string& bytes) {
         ASSERT_EQ(write(keys_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -155,8 +152,9 @@ protected:
         return test_identified_object(sky, *element, position, found);
     }
 
-    std::string dir_;
-    std::string library_;
+    // The files are named relative to it, as the user names them.
+    test::scratch_directory scratch_;
+    const std::string library_ = "mpla_lib.dat";
     int keys_[2] = {-1, -1};
     int nowhere_ = -1;
 
@@ -223,7 +221,7 @@ TEST_F(IdentificationScan, EveryModeListsEveryObjectInRecordOrder) {
         }
     }
     // The TuLO mode also wrote its script.
-    EXPECT_EQ(read_bytes(dir_ + "tulo.scr").substr(0, 16), "%  ZOR -> TuLO\r\n");
+    EXPECT_EQ(read_bytes("tulo.scr").substr(0, 16), "%  ZOR -> TuLO\r\n");
 }
 
 // TuLO to the console: the marker lines on the screen only, the script
@@ -235,8 +233,8 @@ TEST_F(IdentificationScan, TuloOnTheConsoleStillWritesTheScript) {
     EXPECT_EQ(outcome.listed, 2);
     EXPECT_NE(captured.find("%ZOR(Identification)->TuLO"), std::string::npos);
     EXPECT_NE(captured.find(",    1 Ceres"), std::string::npos) << captured;
-    EXPECT_FALSE(std::filesystem::exists(dir_ + "tulo.mrk"));
-    EXPECT_TRUE(std::filesystem::exists(dir_ + "tulo.scr"));
+    EXPECT_FALSE(std::filesystem::exists("tulo.mrk"));
+    EXPECT_TRUE(std::filesystem::exists("tulo.scr"));
 }
 
 // A record without its CR LF in the middle ends the scan there, naming it;
@@ -350,7 +348,7 @@ TEST_F(IdentificationScan, EscapeEndsTheScanAndOtherKeysAreDropped) {
 // that cannot be opened, after the output file was emptied.
 TEST_F(IdentificationScan, RefusalsAndTheirMessages) {
     write_bytes(library_, joined(sample_records(2)));
-    const std::string output = dir_ + "ident.out";
+    const std::string output = "ident.out";
     write_bytes(output, "old list");
     switch_block.ident_output_device = REPORT_DEVICE_FILE;
 
@@ -361,7 +359,7 @@ TEST_F(IdentificationScan, RefusalsAndTheirMessages) {
     EXPECT_EQ(read_bytes(output), "old list");
 
     environment_block.search_radius = pi;
-    set_name_slot_text(environment_block.ident_work_file, dir_ + "./mpla_lib.dat");
+    set_name_slot_text(environment_block.ident_work_file, "./mpla_lib.dat");
     captured.clear();
     type("x");
     EXPECT_EQ(run_identification(), 0);
@@ -369,7 +367,7 @@ TEST_F(IdentificationScan, RefusalsAndTheirMessages) {
     EXPECT_EQ(read_bytes(library_), joined(sample_records(2)));
 
     set_name_slot_text(environment_block.ident_work_file, output);
-    set_name_slot_text(environment_block.lib_minor_planet_file, dir_ + "missing.dat");
+    set_name_slot_text(environment_block.lib_minor_planet_file, "missing.dat");
     captured.clear();
     type("x");
     EXPECT_EQ(run_identification(), 0);

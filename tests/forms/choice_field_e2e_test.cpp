@@ -25,8 +25,15 @@ const std::string escape = "\x1b";
 const std::string ctrl_c = "\x03";
 const std::string key_up = "\x05";
 
-// Wide enough for the log lines of 64-character names.
-pty_options wide_terminal() { return driver_options("xterm", 25, 132); }
+// Wide enough for the log lines of 64-character names. Tests of existing
+// files start the driver in a directory of their own and name the files
+// relative to it, since a name slot holds 64 characters and a temporary
+// path may be longer.
+pty_options wide_terminal(const std::string& working_directory = {}) {
+    pty_options o = driver_options("xterm", 25, 132);
+    o.working_directory = working_directory;
+    return o;
+}
 
 bool is_reverse(const pty_session& s, int row, int column) { return s.attributes_at(row, column).reverse; }
 
@@ -139,8 +146,8 @@ TEST(ChoiceField, EndingKeysGiveTheirResults) {
 
 TEST(OutputDeviceField, FileOpensABoxForTheNameOfTheFunctionsOutputFile) {
     temp_dir dir;
-    const std::string name = dir.path() + "/eph.out";
-    pty_session s(wide_terminal());
+    const std::string name = "eph.out";
+    pty_session s(wide_terminal(dir.path()));
     ASSERT_TRUE(start_forms_driver(s, choices(1, {"func:1", "device:0", "ephemeris:", "identwork:id.out",
                                                   "marker:tulo.mrk", "comet:comet.dat"})));
     ASSERT_TRUE(wait_reverse(s, device_row, 30));
@@ -214,18 +221,18 @@ TEST(OutputDeviceField, AFunctionWithoutAnOutputFileIsAnInternalError) {
 
 TEST(FileNameField, AnExistingInputFilePassesAndAMissingOneAsks) {
     temp_dir dir;
-    const std::string present = dir.path() + "/comet.lib";
-    write_file(present);
+    const std::string present = "comet.lib";
+    write_file(dir.path() + "/" + present);
     {
-        pty_session s(wide_terminal());
+        pty_session s(wide_terminal(dir.path()));
         ASSERT_TRUE(start_forms_driver(s, choices(2, {"input:" + present})));
         ASSERT_TRUE(wait_editor(s, input_row, name_column));
         s.type("\r");
         ASSERT_TRUE(wait_log(s, log_base + 2, "field 2 0x4800 [" + present + "]"));
         end_form(s);
     }
-    const std::string missing = dir.path() + "/nothing.lib";
-    pty_session s(wide_terminal());
+    const std::string missing = "nothing.lib";
+    pty_session s(wide_terminal(dir.path()));
     ASSERT_TRUE(start_forms_driver(s, choices(2, {"input:" + missing})));
     ASSERT_TRUE(wait_editor(s, input_row, name_column));
     s.type("\r");
@@ -243,9 +250,9 @@ TEST(FileNameField, AnExistingInputFilePassesAndAMissingOneAsks) {
 
 TEST(FileNameField, AnExistingOutputFileAsksBeforeItIsOverwritten) {
     temp_dir dir;
-    const std::string present = dir.path() + "/tulo.scr";
-    write_file(present);
-    pty_session s(wide_terminal());
+    const std::string present = "tulo.scr";
+    write_file(dir.path() + "/" + present);
+    pty_session s(wide_terminal(dir.path()));
     ASSERT_TRUE(start_forms_driver(s, choices(3, {"output:" + present})));
     ASSERT_TRUE(wait_editor(s, output_row, name_column));
     s.type(key_up);
@@ -263,12 +270,12 @@ TEST(FileNameField, AnExistingOutputFileAsksBeforeItIsOverwritten) {
 
 TEST(FileNameField, DirectoriesAndFifosAreNotFilesAndNeverBlock) {
     temp_dir dir;
-    const std::string fifo = dir.path() + "/pipe";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& name : {dir.path(), fifo}) {
+    ASSERT_EQ(mkdir((dir.path() + "/folder").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((dir.path() + "/pipe").c_str(), 0600), 0);
+    for (const std::string name : {"folder", "pipe"}) {
         // An output name: not an existing file, so no question.
         {
-            pty_session s(wide_terminal());
+            pty_session s(wide_terminal(dir.path()));
             ASSERT_TRUE(start_forms_driver(s, choices(3, {"output:" + name})));
             ASSERT_TRUE(wait_editor(s, output_row, name_column));
             s.type("\r");
@@ -276,7 +283,7 @@ TEST(FileNameField, DirectoriesAndFifosAreNotFilesAndNeverBlock) {
             leave_through_upper_menu(s);
         }
         // An input name: it does not pass without the question.
-        pty_session s(wide_terminal());
+        pty_session s(wide_terminal(dir.path()));
         ASSERT_TRUE(start_forms_driver(s, choices(2, {"input:" + name})));
         ASSERT_TRUE(wait_editor(s, input_row, name_column));
         s.type("\r");

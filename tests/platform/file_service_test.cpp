@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/vterm_harness.h"
+
 namespace zor {
 namespace {
 
@@ -28,15 +30,10 @@ namespace fs = std::filesystem;
 class FileService : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zor_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(directory_.path().empty());
+        root_ = directory_.path();
     }
-    void TearDown() override {
-        reset_system_calls();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void TearDown() override { reset_system_calls(); }
     std::string at(const std::string& name) const { return (root_ / name).string(); }
     static void write_file(const std::string& path, const std::string& bytes) {
         std::ofstream out(path, std::ios::binary);
@@ -50,6 +47,7 @@ protected:
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(root_), fs::directory_iterator()));
     }
+    test::temp_dir directory_;
     fs::path root_;
 };
 

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/vterm_harness.h"
+
 namespace zor {
 namespace {
 
@@ -22,11 +24,9 @@ namespace fs = std::filesystem;
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zor-process-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(directory_.path().empty());
+        dir_ = directory_.path();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string make_file(const std::string& name, const std::string& text, bool executable) {
         const std::string path = dir_ + "/" + name;
@@ -40,6 +40,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    test::temp_dir directory_;
     std::string dir_;
 };
 

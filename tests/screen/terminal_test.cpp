@@ -6,12 +6,14 @@
 #include "shell/settings.h"
 #include "support/saved_settings.h"
 #include "support/terminal_globals.h"
+#include "support/vterm_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -31,6 +33,7 @@ const char* const test_entries =
     "zt-noceleft|entry without clear to end of line and the left key,\n"
     "\tel@, kcub1@, use=xterm,\n";
 
+std::unique_ptr<test::temp_dir> terminfo_home;
 std::string terminfo_dir;
 
 // The terminal set up on a pseudo-terminal of the given size: the console
@@ -38,24 +41,16 @@ std::string terminfo_dir;
 class TerminalSetUp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char dir[] = "/tmp/zor-terminfo-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        terminfo_dir = dir;
-        const std::string source = terminfo_dir + "/entries.src";
-        FILE* f = std::fopen(source.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs(test_entries, f);
-        std::fclose(f);
-        const std::string command = "tic -x -o " + terminfo_dir + " " + source + " 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        terminfo_home = std::make_unique<test::temp_dir>();
+        terminfo_dir = terminfo_home->path();
+        ASSERT_FALSE(terminfo_dir.empty());
+        std::string error;
+        ASSERT_TRUE(test::compile_terminfo(terminfo_dir, test_entries, &error)) << error;
         setenv("TERMINFO", terminfo_dir.c_str(), 1);
         unsetenv("LINES");
         unsetenv("COLUMNS");
     }
-    static void TearDownTestSuite() {
-        const std::string command = "rm -rf " + terminfo_dir;
-        std::system(command.c_str());
-    }
+    static void TearDownTestSuite() { terminfo_home.reset(); }
     void SetUp() override {
         // A key read that waits for ever fails the test instead of hanging it.
         alarm(60);

@@ -3,6 +3,7 @@
 
 #include "platform/syscalls.h"
 #include "support/saved_settings.h"
+#include "support/vterm_harness.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -281,9 +282,8 @@ TEST(SwitchAccess, ByFileIndex) {
 class SettingsFile : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zor_settings_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(directory_.path().empty());
+        root_ = directory_.path();
         old_cwd_ = fs::current_path();
         const char* zor = getenv("ZOR");
         had_zor_ = zor != nullptr;
@@ -297,8 +297,6 @@ protected:
             setenv("ZOR", old_zor_.c_str(), 1);
         else
             unsetenv("ZOR");
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     static void reset_blocks() { test::saved_settings::use_defaults(); }
     std::string make_dir(const std::string& name) {
@@ -336,6 +334,7 @@ protected:
     }
 
     test::saved_settings settings_{test::saved_settings::from_defaults};
+    test::temp_dir directory_;
     fs::path root_;
     fs::path old_cwd_;
     bool had_zor_ = false;
