@@ -335,12 +335,13 @@ TEST_F(Filer, PackKeepsTheActiveRecordsInOrder) {
         {"several writes", "work.dat", nullptr, long_work_file()},
     };
     for (const layout& l : layouts) {
-        std::filesystem::remove_all(dir_.path());
-        std::filesystem::create_directory(dir_.path());
-        const std::string file = dir_.path() + "/" + l.on_disk;
+        // The scratch directory is the working directory: empty it, keep it.
+        for (const auto& entry : std::filesystem::directory_iterator(scratch_.path()))
+            std::filesystem::remove_all(entry.path());
+        const std::string file = scratch_.path() + "/" + l.on_disk;
         write_file(file, l.bytes);
         ::chmod(file.c_str(), 0640);
-        if (l.link != nullptr) std::filesystem::create_symlink(l.on_disk, dir_.path() + "/" + l.link);
+        if (l.link != nullptr) std::filesystem::create_symlink(l.on_disk, scratch_.path() + "/" + l.link);
         type("y");
         EXPECT_EQ(pack_work_file(nullptr), 0x2800) << l.what;
         EXPECT_TRUE(same_bytes(read_file(file), packed(l.bytes.substr(0, l.bytes.size() - l.bytes.size() % length))))
@@ -351,10 +352,10 @@ TEST_F(Filer, PackKeepsTheActiveRecordsInOrder) {
         std::vector<std::string> want = {l.on_disk};
         if (l.link != nullptr) {
             want.push_back(l.link);
-            EXPECT_TRUE(std::filesystem::is_symlink(dir_.path() + "/" + l.link)) << l.what;
+            EXPECT_TRUE(std::filesystem::is_symlink(scratch_.path() + "/" + l.link)) << l.what;
         }
         std::sort(want.begin(), want.end());
-        EXPECT_EQ(entries_of(dir_.path()), want) << l.what;
+        EXPECT_EQ(entries_of(scratch_.path()), want) << l.what;
         EXPECT_EQ(sent().find("error"), std::string::npos) << l.what;
         read_all_waiting();
     }
@@ -488,7 +489,7 @@ TEST_F(FilerPack, EveryFailedCallIsToldAndLosesNothing) {
                 EXPECT_EQ(pack_work_file(nullptr), 0x2800) << what;
                 reset_system_calls();
                 EXPECT_TRUE(same_bytes(read_file(path_), w.failed_after_rename ? packed(bytes) : bytes)) << what;
-                EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"work.dat"}) << what;
+                EXPECT_EQ(entries_of(scratch_.path()), std::vector<std::string>{"work.dat"}) << what;
                 const char* message = n == 1 ? "Data file open error!!" : "Write error !!";
                 EXPECT_NE(sent().find(message), std::string::npos) << what;
                 read_all_waiting();
@@ -565,7 +566,7 @@ TEST_F(FilerPack, KilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
             EXPECT_TRUE(same_bytes(read_file(path_), packed(long_work_file()))) << what;
             EXPECT_EQ(sent().find("error"), std::string::npos) << what;
         }
-        EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"work.dat"}) << what;
+        EXPECT_EQ(entries_of(scratch_.path()), std::vector<std::string>{"work.dat"}) << what;
         read_all_waiting();
     }
 }
