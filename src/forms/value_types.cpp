@@ -111,10 +111,11 @@ double tt_to_shown(double jd) {
 // of a second later, which carries the minute into the hour, day, month and
 // year.
 calendar_date shown_date_time(double jd) {
-    constexpr double one_centisecond_days = 0.01 / 86400.0;
+    constexpr double days_per_centisecond = 1.0 / 8640000.0;
+    constexpr int16_t centiseconds_per_minute = 6000;
     calendar_date date{};
     jd_to_date(jd, &date);
-    if (date.centisecond >= 6000) jd_to_date(jd + one_centisecond_days, &date);
+    if (date.centisecond >= centiseconds_per_minute) jd_to_date(jd + days_per_centisecond, &date);
     return date;
 }
 
