@@ -32,7 +32,7 @@ constexpr double dms_carry_seconds = 0.05;
 
 // A centisecond count as shown whole seconds: cut, never rounded up to 60
 // (the split of a day fraction rounds to the nearest centisecond and can
-// give 6000).
+// give 6000). Intervals only: a date carries such a count into its minute.
 int whole_seconds(int16_t centisecond) {
     const int cs = centisecond > 5999 ? 5999 : centisecond;
     return cs / 100;
@@ -83,13 +83,40 @@ double shown_to_tt(double jd) {
     return jd;
 }
 
+// TT-UT to take off a JD on TT to give the UT date that shown_to_tt brings
+// to it. The table is looked up with the TT date; but a UT date in the last
+// minute before a row of the table takes over is stored with the older row
+// while its TT date lies past the new row, and then the older row is the one
+// that leads back to the UT date.
+double tt_minus_ut_at_tt(double jd) {
+    const double at_tt = tt_minus_ut(jd);
+    const double at_ut = tt_minus_ut(jd - at_tt);
+    if (at_ut != at_tt && tt_minus_ut(jd - at_ut) == at_ut) return at_ut;
+    return at_tt;
+}
+
 // The JD on TT as a JD in the user's time system; the inverse of
-// shown_to_tt, TT-UT looked up with the TT date.
+// shown_to_tt.
 double tt_to_shown(double jd) {
     const int16_t system = switch_block.time_system;
-    if (system == time_system_jst || system == time_system_ut) jd -= tt_minus_ut(jd);
+    if (system == time_system_jst || system == time_system_ut) jd -= tt_minus_ut_at_tt(jd);
     if (system == time_system_jst) jd += jst_minus_ut_days;
     return jd;
+}
+
+// The date and time of a shown JD to the whole second. The split of the
+// day rounds to the nearest centisecond, and a time within 0.005 s of the
+// next minute (a typed whole minute often comes back a hair below it) gives
+// 6000: that time is the next minute, so the JD is split again a hundredth
+// of a second later, which carries the minute into the hour, day, month and
+// year.
+calendar_date shown_date_time(double jd) {
+    constexpr double days_per_centisecond = 1.0 / 8640000.0;
+    constexpr int16_t centiseconds_per_minute = 6000;
+    calendar_date date{};
+    jd_to_date(jd, &date);
+    if (date.centisecond >= centiseconds_per_minute) jd_to_date(jd + days_per_centisecond, &date);
+    return date;
 }
 
 double parse_date(const char* text, int16_t type) {
@@ -142,27 +169,33 @@ void carry_seconds(int16_t& whole, int16_t& minutes, double& seconds, double lim
     }
 }
 
+// The sign of a negative value whose first part is 0 (which printf cannot
+// sign): the blank or '+' just before the first digit becomes '-', unless
+// that digit opens the text. "-0d 30'", "-0h 30m", "-00:-5:00" then read
+// back as negative values.
+void mark_negative_leading_part(char* text) {
+    char* digit = text;
+    while (*digit != '\0' && !is_digit(*digit)) ++digit;
+    if (*digit == '\0' || digit - text < 2) return;
+    if (digit[-1] == ' ' || digit[-1] == '+') digit[-1] = '-';
+}
+
 using angle_split = int16_t (*)(double angle, int16_t* whole, int16_t* minutes, double* seconds);
 
 // An angle split into hours or degrees, minutes and seconds, carried at
-// the minute, through format with (signed whole, minutes, seconds).
+// the minute, through format with (signed whole, minutes, seconds). The
+// parts are those of the angle's size and the sign stands in front, also for
+// a negative zero, so that the text reads back as the stored angle.
 void format_sexagesimal(char* out, std::size_t size, const char* format, double angle, angle_split split,
                         double carry_limit) {
     int16_t whole = 0;
     int16_t minutes = 0;
     double seconds = 0.0;
-    const int16_t sign = split(angle, &whole, &minutes, &seconds);
+    split(std::fabs(angle), &whole, &minutes, &seconds);
     carry_seconds(whole, minutes, seconds, carry_limit);
-    std::snprintf(out, size, format, sign * whole, minutes, seconds);
-}
-
-// A negative angle of less than one degree shows "-0": the blank or '+'
-// just before the first digit becomes '-', unless that digit opens the text.
-void mark_negative_degrees(char* text) {
-    char* digit = text;
-    while (*digit != '\0' && !is_digit(*digit)) ++digit;
-    if (*digit == '\0' || digit - text < 2) return;
-    if (digit[-1] == ' ' || digit[-1] == '+') digit[-1] = '-';
+    const bool negative = std::signbit(angle);
+    std::snprintf(out, size, format, negative ? -whole : whole, minutes, seconds);
+    if (negative) mark_negative_leading_part(out);
 }
 
 }  // namespace
@@ -258,13 +291,14 @@ int16_t format_value(char* out, std::size_t size, const char* format, int16_t ty
             return 1;
         case VT_DATE:
         case VT_DATETIME: {
-            calendar_date date{};
-            const double day = jd_to_date(tt_to_shown(x), &date);
             if (type == VT_DATE) {
+                calendar_date date{};
+                const double day = jd_to_date(tt_to_shown(x), &date);
                 std::snprintf(out, size, format, date.year, date.month, day);
             } else {
+                const calendar_date date = shown_date_time(tt_to_shown(x));
                 std::snprintf(out, size, format, date.year, date.month, date.day, date.hour, date.minute,
-                              whole_seconds(date.centisecond));
+                              date.centisecond / 100);
             }
             return 1;
         }
@@ -274,6 +308,8 @@ int16_t format_value(char* out, std::size_t size, const char* format, int16_t ty
             int16_t centisecond = 0;
             split_day_fraction(x, &hour, &minute, &centisecond);
             std::snprintf(out, size, format, hour, minute, whole_seconds(centisecond));
+            // Under one hour the hours are 0 and do not show the sign.
+            if (x < 0.0) mark_negative_leading_part(out);
             return 1;
         }
         case VT_HMS:
@@ -281,7 +317,6 @@ int16_t format_value(char* out, std::size_t size, const char* format, int16_t ty
             return 1;
         case VT_DMS:
             format_sexagesimal(out, size, format, x, radians_to_dms, dms_carry_seconds);
-            if (x < 0.0) mark_negative_degrees(out);
             return 1;
         default:
             return 0;

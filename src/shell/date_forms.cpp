@@ -209,12 +209,16 @@ uint16_t edit_date_range_form(void*) {
     range_menu[range_step_item].kind = item_kind(multi_date);
 
     const double kept_tt_ut = env.tt_ut;
+    const double kept_start = env.range_start;
+    const double kept_step = env.range_step;
     draw_form(range_place, range_menu, range_fields);
     run_form(range_place, range_menu, range_fields, date_range_is_sound);
     // Only TT-UT, the start date and the step move the computed points; the
-    // end date does not.
-    if (env.tt_ut != kept_tt_ut || was_edited(range_start_item) || was_edited(range_step_item))
-        point_cache_count = 0;
+    // end date does not. A pass over a field re-reads its shown text, which
+    // can move a value without a key typed, so the values are compared too.
+    const bool grid_moved = env.range_start != kept_start || env.range_step != kept_step;
+    if (env.tt_ut != kept_tt_ut || grid_moved || was_edited(range_start_item) || was_edited(range_step_item))
+        clear_point_cache();
     return 0;
 }
 
@@ -234,7 +238,7 @@ uint16_t edit_current_range_form(void*) {
 uint16_t edit_location_form(void*) {
     draw_form(location_place, location_menu, location_fields);
     run_form(location_place, location_menu, location_fields);
-    if (edited_fields != 0) point_cache_count = 0;
+    if (edited_fields != 0) clear_point_cache();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -147,11 +148,79 @@ TEST_F(ValueTypes, DatesWithADayFractionAndNegativeYears) {
     const double jd = parse_double("-100/03/01 06:00:00", VT_DATETIME);
     EXPECT_EQ(format_double(datetime_format, VT_DATETIME, jd), "-0100/03/01 06:00:00");
     EXPECT_LT(jd, parse_double("0/03/01 06:00:00", VT_DATETIME) - 100 * 365.0);
-    // Seconds are cut when shown, never rounded up to 60.
-    EXPECT_EQ(format_double(datetime_format, VT_DATETIME, jd_1992_jan_1 + 59.996 / 86400.0),
-              " 1992/01/01 00:00:59");
-    EXPECT_EQ(format_double(datetime_format, VT_DATETIME, jd_1992_jan_1 + 59.4 / 86400.0),
-              " 1992/01/01 00:00:59");
+    // Seconds are cut when shown, never shown as 60: a time within a hair
+    // of the next minute (its centiseconds round to 6000) shows as that
+    // minute, carried into the hour, the day, the month and the year.
+    struct carry_case {
+        double jd;
+        const char* shown;
+    };
+    const std::vector<carry_case> carries = {
+        {jd_1992_jan_1 + 59.4 / 86400.0, " 1992/01/01 00:00:59"},
+        {jd_1992_jan_1 + 59.994 / 86400.0, " 1992/01/01 00:00:59"},
+        {jd_1992_jan_1 + 59.996 / 86400.0, " 1992/01/01 00:01:00"},
+        {jd_1992_jan_1 + 59.999 / 86400.0, " 1992/01/01 00:01:00"},
+        {jd_1992_jan_1 - 0.001 / 86400.0, " 1992/01/01 00:00:00"},
+        {jd_1992_jan_1 + 59.0 - 0.002 / 86400.0, " 1992/02/29 00:00:00"},
+        {jd_1992_jan_1 + 60.0 - 0.002 / 86400.0, " 1992/03/01 00:00:00"},
+    };
+    for (const carry_case& k : carries)
+        EXPECT_EQ(format_double(datetime_format, VT_DATETIME, k.jd), k.shown) << std::to_string(k.jd);
+}
+
+// A date typed in any time system, century and time of day is shown again
+// exactly as typed, so that passing over a date field never moves it.
+TEST_F(ValueTypes, TypedDatesReadBackAsTyped) {
+    struct band {
+        int first_year;
+        bool manual;
+        double tt_ut;
+    };
+    // The TT-UT table gives 0 before 1900, its rows in 1900-1991 (a new row
+    // about every year) and 0.000673 day after 1991.
+    const std::vector<band> bands = {
+        {0, false, 0.0},    {1000, false, 0.0}, {1900, false, 0.0},
+        {1950, false, 0.0}, {2000, false, 0.0}, {9900, false, 0.0},
+        {0, true, 0.1234567}, {9900, true, -0.25},
+    };
+    std::vector<std::string> texts;
+    // The dates the fault was found with, and times just before a row of
+    // the TT-UT table takes over (1991-01-02 0h UT; 1980-01-01 0h UT).
+    const std::vector<std::pair<int16_t, std::string>> named = {
+        {ET, " 1000/03/09 00:58:00"}, {JST, " 0000/12/22 18:07:00"},
+        {UT, " 1991/01/01 23:59:30"}, {JST, " 1991/01/02 08:59:59"},
+        {UT, " 1979/12/31 23:59:10"}, {TT, " 9999/12/31 23:59:59"},
+        {UT, "-0003/02/29 12:00:00"},
+    };
+    for (const auto& [system, text] : named) {
+        use_time_system(system);
+        const double jd = parse_double(text, VT_DATETIME);
+        EXPECT_EQ(format_double(datetime_format, VT_DATETIME, jd), text) << "system " << system;
+    }
+    for (const band& b : bands) {
+        for (int16_t system : {JST, ET, UT, TT}) {
+            use_time_system(system, b.manual, b.tt_ut);
+            int wrong = 0;
+            for (int k = 0; k < 600; ++k) {
+                std::array<char, 32> text{};
+                std::snprintf(text.data(), text.size(), "% 05d/%02d/%02d %02d:%02d:%02d",
+                              b.first_year + (k * 37) % 100, 1 + k % 12, 1 + (k * 11) % 28, (k * 7) % 24,
+                              (k * 13) % 60, k % 3 == 0 ? 0 : (k * 29) % 60);
+                const double jd = parse_double(text.data(), VT_DATETIME);
+                const std::string shown = format_double(datetime_format, VT_DATETIME, jd);
+                if (shown != text.data()) {
+                    if (++wrong <= 3)
+                        ADD_FAILURE() << "system " << system << ": typed \"" << text.data() << "\" shows \""
+                                      << shown << "\"";
+                    continue;
+                }
+                // Shown again, it is stored again as the same date.
+                EXPECT_EQ(parse_double(shown, VT_DATETIME), jd) << shown;
+            }
+            EXPECT_EQ(wrong, 0) << "band " << b.first_year << (b.manual ? " manual" : "") << ", system "
+                                << system;
+        }
+    }
 }
 
 TEST_F(ValueTypes, IntervalsAsHoursMinutesSeconds) {
@@ -169,6 +238,27 @@ TEST_F(ValueTypes, IntervalsAsHoursMinutesSeconds) {
         {(59.0 * 60.0 + 59.996) / 86400.0, "            00:59:59"},
     };
     for (const shown_case& k : cases) EXPECT_EQ(format_double(step_format, VT_INTERVAL, k.days), k.text) << k.days;
+
+    // A negative interval under one hour keeps its sign in front of the
+    // hours (which are 0 and cannot carry it), so that the text reads back
+    // as the stored value, pass after pass.
+    const std::vector<shown_case> negative = {
+        {parse_double("-00:05:00", VT_INTERVAL), "           -00:-5:00"},
+        {parse_double("-00:09:59", VT_INTERVAL), "           -00:-9:-59"},
+        {parse_double("-00:00:05", VT_INTERVAL), "           -00:00:-5"},
+        {parse_double("-00:45:00", VT_INTERVAL), "           -00:-45:00"},
+        {parse_double("-01:30:00", VT_INTERVAL), "           -01:-30:00"},
+        {parse_double("-12:00:07", VT_INTERVAL), "           -12:00:-7"},
+    };
+    for (const shown_case& k : negative) {
+        std::string shown = format_double(step_format, VT_INTERVAL, k.days);
+        EXPECT_EQ(shown, k.text) << k.days;
+        for (int pass = 0; pass < 3; ++pass) {
+            const double again = parse_double(shown, VT_INTERVAL);
+            EXPECT_EQ(again, k.days) << "pass " << pass << " over \"" << shown << "\"";
+            shown = format_double(step_format, VT_INTERVAL, again);
+        }
+    }
 }
 
 TEST_F(ValueTypes, RightAscensionWithTheMinuteCarry) {
@@ -187,6 +277,30 @@ TEST_F(ValueTypes, RightAscensionWithTheMinuteCarry) {
     };
     for (const shown_case& k : cases)
         EXPECT_EQ(format_double(ra_format, VT_HMS, k.hours * 15.0 * degree), k.text) << k.hours;
+
+    // A negative R.A. shows its sign, also when its hours are 0, and reads
+    // back as the stored value.
+    struct negative_case {
+        const char* typed;
+        const char* shown;
+    };
+    const std::vector<negative_case> negative = {
+        {"-0 30 0", " -0h 30m 00.00s"},
+        {"-0 0 59.999", " -0h 01m 00.00s"},
+        {"-0", " -0h 00m 00.00s"},
+        {"-1 30 0", " -1h 30m 00.00s"},
+    };
+    for (const negative_case& k : negative) {
+        const double value = parse_double(k.typed, VT_HMS);
+        const std::string shown = format_double(ra_format, VT_HMS, value);
+        EXPECT_EQ(shown, k.shown) << k.typed;
+        const double again = parse_double(shown, VT_HMS);
+        EXPECT_TRUE(std::signbit(again)) << k.typed;
+        EXPECT_EQ(format_double(ra_format, VT_HMS, again), shown) << k.typed;
+        if (std::string(k.typed).find("59.9") == std::string::npos) {
+            EXPECT_NEAR(again, value, 1e-15) << k.typed;
+        }
+    }
 }
 
 TEST_F(ValueTypes, DeclinationsKeepTheirSignBelowOneDegree) {
@@ -204,14 +318,20 @@ TEST_F(ValueTypes, DeclinationsKeepTheirSignBelowOneDegree) {
         {"  0d 30' 00.0\"", 0.5, range_format, "  0d 30' 00.0\""},
         {" -0d 30' 00.0\"", -0.5, range_format, " -0d 30' 00.0\""},
         {"-89d 59' 59.99\"", -(89.0 + 59.0 / 60.0 + 59.99 / 3600.0), decl_format, "-90d 00' 00.0\""},
+        {"-0", -0.0, decl_format, " -0d 00' 00.0\""},  // a negative zero shows its sign, nowhere else
+        {"-0", -0.0, range_format, " -0d 00' 00.0\""},
+        {"0", 0.0, decl_format, " +0d 00' 00.0\""},
     };
     for (const dms_case& k : cases) {
         const double value = parse_double(k.text, VT_DMS);
         EXPECT_NEAR(value, k.degrees * degree, 1e-14) << k.text;
+        EXPECT_EQ(std::signbit(value), std::signbit(k.degrees)) << k.text;
         const std::string shown = format_double(k.format, VT_DMS, value);
         EXPECT_EQ(shown, k.shown) << k.text;
         if (std::string(k.text).find("59.9") == std::string::npos) {
-            EXPECT_NEAR(parse_double(shown, VT_DMS), value, 1e-14) << "round trip of " << k.text;
+            const double again = parse_double(shown, VT_DMS);
+            EXPECT_NEAR(again, value, 1e-14) << "round trip of " << k.text;
+            EXPECT_EQ(std::signbit(again), std::signbit(value)) << "round trip of " << k.text;
         }
     }
 }

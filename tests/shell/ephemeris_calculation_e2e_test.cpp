@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "astro/calendar.h"
+#include "astro/time_scales.h"
 #include "shell/settings.h"
 #include "support/zor_session.h"
 
@@ -593,6 +594,52 @@ TEST(EphemerisCalculationEndToEnd, SameRunTakesItsPointsFromTheCacheAndAChangeCo
     EXPECT_EQ(date_cell(s, 8), "Jan.  7 ") << s.dump();
     EXPECT_EQ(points_computed(s), 18);
     ASSERT_TRUE(back_to_menu(s));
+}
+
+// A pass over a date-range field re-reads its shown text and so can move
+// the stored value without a key typed: a start date with a fraction of a
+// second goes to the whole second, a step with more digits than shown to
+// the shown ones. The grid of dates then moves, and the cached points of the
+// old grid must not come back.
+TEST(EphemerisCalculationEndToEnd, DateRangeMovedByAPassWithoutTypingComputesThePointsAfresh) {
+    run_settings settings;
+    settings.range(jd_1986(1, 1) + 0.4 / 86400.0, jd_1986(1, 3) + 0.5, 1.000004);
+    // TT-UT as the table gives it for the start, so that only the dates move.
+    settings.environment.tt_ut = lookup_delta_t(settings.environment.range_start);
+    zor_session s;
+    ASSERT_TRUE(start_with_record(s, settings, 1, true));
+    ASSERT_TRUE(run_to_count(s, 3));
+    EXPECT_EQ(points_computed(s), 4);
+    ASSERT_TRUE(back_to_menu(s));
+    ASSERT_TRUE(run_to_count(s, 3));
+    EXPECT_EQ(points_computed(s), 4);  // all from the cache
+    ASSERT_TRUE(back_to_menu(s));
+
+    struct pass_case {
+        const char* name;
+        const char* keys;  // CR over each field up to and past the one moved
+        long computed;     // the count after the run that follows
+    };
+    const pass_case cases[] = {
+        {"start date to the whole second", "\r", 8},
+        {"step to five decimals", "\r\r\r", 12},
+        {"nothing left to move: the cache stays", "\r\r\r", 12},
+    };
+    for (const pass_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        s.press("r");
+        ASSERT_TRUE(s.wait_for_text_at(18, 27, "Upper-Menu")) << s.dump();
+        for (const char* key = k.keys; *key != '\0'; ++key) {
+            const int row = s.cursor_row();
+            s.press(std::string(1, *key));
+            ASSERT_TRUE(s.wait_until([&] { return s.cursor_row() != row; })) << s.dump();
+        }
+        s.press("\x1b");
+        ASSERT_TRUE(s.wait_for_text_at(menu_last_row, 27, "B/Back to Main Menu")) << s.dump();
+        ASSERT_TRUE(run_to_count(s, 3));
+        EXPECT_EQ(points_computed(s), k.computed) << s.dump();
+        ASSERT_TRUE(back_to_menu(s));
+    }
 }
 
 }  // namespace

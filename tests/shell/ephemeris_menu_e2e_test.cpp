@@ -283,6 +283,60 @@ TEST(EphemerisMenuEndToEnd, TimeStepModeKeepsATenDayStepShownAsHours) {
     EXPECT_DOUBLE_EQ(environment.range_step, 10.0);
 }
 
+// A step of minus five minutes set up as a user would: the Time step mode
+// on System control, then the date range form with an end date before the
+// start. Passing over the step without typing keeps it minus five minutes,
+// shown with its sign in front, and the form can be left.
+TEST(EphemerisMenuEndToEnd, NegativeStepUnderAnHourKeepsItsSignOverEveryPass) {
+    constexpr const char* key_up = "\x05";    // Ctrl-E
+    constexpr const char* key_down = "\x18";  // Ctrl-X
+    environment_block_t environment = default_environment_block();
+    switch_block_t switches = default_switch_block();
+    switches.time_system = 3;
+    environment.range_start = 2448622.5;  // 1992/01/01 0h
+    environment.range_end = 2448632.5;
+    environment.range_step = 1.0;
+    zor_session s;
+    ASSERT_TRUE(s.write_file("ZOR.SYS", settings_bytes(environment, switches)));
+    ASSERT_TRUE(s.start()) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("Q/Quit")) << s.dump();
+    s.wait_quiet();
+    s.type("s");
+    ASSERT_TRUE(s.wait_for_text("ZOR : System control")) << s.dump();
+    s.wait_quiet();
+    keys(s, "\r\r\r\r\r");  // down to Step mode
+    step(s, " ");
+    EXPECT_TRUE(s.attributes_at(10, 34 + 12).reverse) << s.dump();  // Time chosen
+    step(s, "\r");
+    step(s, "\x1b");
+    s.type("e");
+    ASSERT_TRUE(s.wait_for_text_at(14, 27, "B/Back to Main Menu")) << s.dump();
+    s.wait_quiet();
+    s.type("r");
+    ASSERT_TRUE(s.wait_for_text_at(18, 27, "Upper-Menu")) << s.dump();
+    s.wait_quiet();
+    EXPECT_EQ(s.text_at(17, 27, 10), "Step[time]") << s.dump();
+
+    step(s, "\r");  // over the start date
+    step(s, "19911231000000\r");
+    ASSERT_EQ(s.text_at(16, 39, 20), " 1991/12/31 00:00:00") << s.dump();
+    // Backspace moves to the sign.
+    step(s, "\b-000500\r");
+    EXPECT_EQ(s.text_at(17, 39, 20), "           -00:-5:00") << s.dump();
+    for (int pass = 0; pass < 3; ++pass) {
+        step(s, key_up);
+        step(s, key_down);
+        EXPECT_EQ(s.text_at(17, 39, 20), "           -00:-5:00") << "pass " << pass << "\n" << s.dump();
+    }
+    step(s, "\x1b");
+    ASSERT_TRUE(s.wait_for_text_at(14, 27, "B/Back to Main Menu")) << s.dump();
+    EXPECT_EQ(s.screen_text().find("entry error !!"), std::string::npos) << s.dump();
+    ASSERT_TRUE(quit_saving(s));
+    ASSERT_TRUE(read_saved(s, environment, switches));
+    EXPECT_EQ(switches.step_mode, 1);
+    EXPECT_NEAR(environment.range_step, -(5.0 / 1440.0 + 0.000001), 1e-12);
+}
+
 TEST(EphemerisMenuEndToEnd, LocationFormStoresTheSiteInRadians) {
     zor_session s;
     ASSERT_TRUE(open_ephemeris(s, default_environment_block(), default_switch_block()));

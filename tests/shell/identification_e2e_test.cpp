@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -72,6 +74,24 @@ bool open_identification_menu(zor_session& s) {
     return s.wait_for_text("ZOR:Identification") && s.wait_for_text("Calculation");
 }
 
+// From the Identification menu: back to the main menu, quit, save, and
+// decode the settings file the program wrote.
+::testing::AssertionResult quit_and_read_saved(zor_session& s, environment_block_t& e, switch_block_t& sw) {
+    press(s, "b");
+    if (!s.wait_for_text("Q/Quit")) return ::testing::AssertionFailure() << s.dump();
+    press(s, "q");
+    if (!s.wait_for_text("Save environment ? (y/n)")) return ::testing::AssertionFailure() << s.dump();
+    press(s, "y");
+    if (!s.wait_exit()) return ::testing::AssertionFailure() << s.dump();
+    const std::optional<std::string> saved = s.read_file("ZOR.SYS");
+    if (!saved || saved->size() != settings_image_size)
+        return ::testing::AssertionFailure() << "no whole settings file saved";
+    settings_image image{};
+    std::copy(saved->begin(), saved->end(), image.begin());
+    decode_settings(image, e, sw);
+    return ::testing::AssertionSuccess();
+}
+
 int count_lines(const std::string& text) {
     int lines = 0;
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
@@ -94,20 +114,9 @@ TEST(IdentificationEndToEnd, OutputControlSetsModeScrollAndDevice) {
     // The box goes; the sub-menu takes the keys again.
     ASSERT_TRUE(s.wait_until([&] { return s.row_text(14).find("Output mode") == std::string::npos; }))
         << s.dump();
-    press(s, "b");
-    ASSERT_TRUE(s.wait_for_text("Q/Quit")) << s.dump();
-    press(s, "q");
-    ASSERT_TRUE(s.wait_for_text("Save environment")) << s.dump();
-    press(s, "y");
-    ASSERT_TRUE(s.wait_exit()) << s.dump();
-    const std::optional<std::string> saved = s.read_file("ZOR.SYS");
-    ASSERT_TRUE(saved.has_value());
-    ASSERT_EQ(saved->size(), settings_image_size);
-    settings_image image{};
-    std::copy(saved->begin(), saved->end(), image.begin());
     environment_block_t e{};
     switch_block_t sw{};
-    decode_settings(image, e, sw);
+    ASSERT_TRUE(quit_and_read_saved(s, e, sw));
     EXPECT_EQ(sw.ident_output_mode, 2);
     EXPECT_EQ(sw.ident_stop_scroll, 1);
     EXPECT_EQ(sw.ident_output_device, 0);
@@ -137,6 +146,41 @@ TEST(IdentificationEndToEnd, TheMenuOpensTheDateRangeAndLocationForms) {
     }
     press(s, "b");
     ASSERT_TRUE(s.wait_for_text("Q/Quit")) << s.dump();
+}
+
+// A centre typed just below zero keeps its sign on the range form: the
+// R.A. "-0h 30m" and the Decl. "-0" (a negative zero) show a minus sign in
+// front, pass after pass, and are saved negative.
+TEST(IdentificationEndToEnd, RangeFormShowsTheSignOfANegativeCentreBelowOneUnit) {
+    constexpr int ra_row = 14;
+    constexpr int dec_row = 15;
+    constexpr int value_column = 41;
+    zor_session s;
+    ASSERT_TRUE(start_with(s, [](switch_block_t&, environment_block_t& e) {
+        e.centre_ra = 0.0;
+        e.centre_dec = 0.0;
+    })) << s.dump();
+    ASSERT_TRUE(open_identification_menu(s)) << s.dump();
+    press(s, "r");
+    ASSERT_TRUE(s.wait_for_text_at(19, 27, "Upper-Menu")) << s.dump();
+    EXPECT_EQ(s.text_at(dec_row, value_column, 15), " +0d 00' 00.0 \"") << s.dump();
+    press(s, "-030\r");
+    press(s, "-0\r");
+    s.wait_quiet(150);
+    EXPECT_EQ(s.text_at(ra_row, value_column, 15), " -0h 30m 00.00s") << s.dump();
+    EXPECT_EQ(s.text_at(dec_row, value_column, 15), " -0d 00' 00.0 \"") << s.dump();
+    // Up to the R.A. and down again twice, nothing typed.
+    for (const char* key : {"\x05", "\x05", "\r", "\r", "\x05", "\x05", "\r", "\r"}) press(s, key);
+    s.wait_quiet(150);
+    EXPECT_EQ(s.text_at(ra_row, value_column, 15), " -0h 30m 00.00s") << s.dump();
+    EXPECT_EQ(s.text_at(dec_row, value_column, 15), " -0d 00' 00.0 \"") << s.dump();
+    press(s, "\x1b");
+    environment_block_t e{};
+    switch_block_t sw{};
+    ASSERT_TRUE(quit_and_read_saved(s, e, sw));
+    EXPECT_NEAR(e.centre_ra, -0.5 * 15.0 * 0.017453292519943295, 1e-15);
+    EXPECT_EQ(e.centre_dec, 0.0);
+    EXPECT_TRUE(std::signbit(e.centre_dec));
 }
 
 TEST(IdentificationEndToEnd, CalculationToTheScreenListsTheWholeLibrary) {
