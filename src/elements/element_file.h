@@ -160,15 +160,17 @@ int16_t parse_minor_planet_record(const char* record, int16_t record_length,
 // a provisional designation of more than six characters. Refused too: a
 // non-finite value (an infinity or NaN would read back as 0), and an
 // argument of perihelion, node or inclination whose text fills its ten
-// columns (rounded to 1000 or more, or to -100 or less), which would not
-// read back.
+// columns (rounded to 1000 or more, or to -100 or less), and a year of T
+// or of the epoch whose columns do not join back into it (T in -101 to
+// -109, an epoch two digits of -5), which would not read back.
 int16_t format_comet_record(char* output, const orbit_element* element, const element_extra* extra);
 
 // Builds the 192-byte minor-planet work record; results as for comets
 // (output needs 193 bytes), each field held to its columns, non-finite
 // values refused (a negative e, whose signed form is a column short, is
-// thus refused). Refused also when provisional is not a number: blanks,
-// digits, optionally in parentheses.
+// thus refused), and an epoch in the years -99 to 99, whose blanks before
+// two digits would read back as 19yy. Refused also when provisional is not
+// a number: blanks, digits, optionally in parentheses.
 int16_t format_minor_planet_record(char* output, const orbit_element* element,
                                    const element_extra* extra);
 

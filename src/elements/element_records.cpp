@@ -99,6 +99,17 @@ void read_comet_provisional(const record_reader& r, int tail_start, orbit_elemen
     set_fixed_text(element.provisional, std::string_view(text, length));
 }
 
+// The year of T: columns 0-1 (or "-" alone before a blank) joined with
+// columns 11-12.
+int16_t read_comet_t_year(const record_reader& r) {
+    const std::string_view century = r.at(0) == '-' && r.at(1) == ' ' ? std::string_view("-") : r.field(0, 2);
+    return joined_year(century, r.field(11, 2));
+}
+
+// The year of the epoch: always the century of columns 0-1, joined with
+// columns 84-85.
+int16_t read_comet_epoch_year(const record_reader& r) { return joined_year(r.field(0, 2), r.field(84, 2)); }
+
 void clear_records(orbit_element* element, element_extra* extra) {
     std::memset(static_cast<void*>(element), 0, sizeof *element);
     std::memset(static_cast<void*>(extra), 0, sizeof *extra);
@@ -275,9 +286,7 @@ int16_t parse_comet_record(const char* record, int16_t record_length, orbit_elem
     const bool work = record_length == COMET_WORK_LENGTH;
 
     r.copy(e.designation, 0, 11);
-    const std::string_view century = r.at(0) == '-' && r.at(1) == ' ' ? std::string_view("-") : r.field(0, 2);
-    const int16_t year = joined_year(century, r.field(11, 2));
-    e.perihelion_time = fractional_date_to_jd(year, r.month(14), r.real(19, 8));
+    e.perihelion_time = fractional_date_to_jd(read_comet_t_year(r), r.month(14), r.real(19, 8));
     e.epoch = e.perihelion_time;
     e.perihelion_distance = r.real(27, 11);
     e.eccentricity = r.real(38, 9);
@@ -285,8 +294,7 @@ int16_t parse_comet_record(const char* record, int16_t record_length, orbit_elem
     e.node = r.angle(64, 10);
     e.inclination = r.angle(74, 10);
     if (!r.blank_at(84) && r.at(84) != '\0') {
-        const int16_t epoch_year = joined_year(r.field(0, 2), r.field(84, 2));
-        e.epoch = fractional_date_to_jd(epoch_year, r.month(87), r.real(92, 2));
+        e.epoch = fractional_date_to_jd(read_comet_epoch_year(r), r.month(87), r.real(92, 2));
     }
     x.observations = r.integer(95, 6);
     r.copy(x.arc, 103, 23);
@@ -392,6 +400,14 @@ int16_t format_comet_record(char* output, const orbit_element* element, const el
     f.add(5, append_formatted_field("%5.2lf", e.k2));
     f.add(74, append_formatted_field(" %-73.73s", note.c_str()));
     f.add(2, append_formatted_field("\r\n"));
+    // The years are split over two places; some do not join back: T in
+    // -101 to -109 reads "-1" and "-5" as -1, an epoch in -5 two digits
+    // "-5" after "19". Such a record would read back another date.
+    const record_reader built{built_record().data(), static_cast<int>(built_record().size())};
+    if (read_comet_t_year(built) != t.year ||
+        read_comet_epoch_year(built) % 100 != two_digit_year(epoch.year)) {
+        return -1;
+    }
     return finish_record(output, f, COMET_WORK_LENGTH);
 }
 
@@ -439,6 +455,13 @@ int16_t format_minor_planet_record(char* output, const orbit_element* element,
     f.add(30, append_formatted_field("%-30.30s", name.c_str()));
     f.add(53, append_formatted_field("%-53.53s", note.c_str()));
     f.add(2, append_formatted_field("\r\n"));
+    // A year written as two blanks and two digits reads as 19yy: an epoch
+    // in the years -99 to 99 would come back in the 1900s.
+    const record_reader built{built_record().data(), static_cast<int>(built_record().size())};
+    if (read_layout_b_epoch(built, layout_b_192.epoch) !=
+        date_to_jd(epoch.year, epoch.month, epoch.day, 0, 0, 0)) {
+        return -1;
+    }
     return finish_record(output, f, MINOR_PLANET_WORK_LENGTH);
 }
 

@@ -397,6 +397,10 @@ TEST(CometWorkRecord, ValuesThatDoNotFitOrWouldNotReadBackAreRefused) {
         {"H2 infinite", [](orbit_element& e) { e.h2 = HUGE_VAL; }, -1},
         {"K1 NaN", [](orbit_element& e) { e.k1 = std::nan(""); }, -1},
         {"epoch NaN", [](orbit_element& e) { e.epoch = std::nan(""); }, -1},
+        // Years whose two places do not join back into the year written.
+        {"T in -105", [](orbit_element& e) { e.perihelion_time = date_to_jd(-105, 3, 7, 0, 0, 0); }, -1},
+        {"epoch in -5", [](orbit_element& e) { e.epoch = date_to_jd(-5, 3, 7, 0, 0, 0); }, -1},
+        {"T in -5", [](orbit_element& e) { e.perihelion_time = e.epoch = date_to_jd(-5, 3, 7, 0, 0, 0); }, 0},
     };
     const element_extra x = comet_extra();
     for (const row& w : rows) {
@@ -637,6 +641,9 @@ TEST(MinorPlanetWorkRecord, TooWideValuesAreRefused) {
         {"epoch of 1e10", [](orbit_element& e) { e.epoch = 1e10; }},
         {"epoch of -1e300", [](orbit_element& e) { e.epoch = -1e300; }},
         {"epoch infinite", [](orbit_element& e) { e.epoch = HUGE_VAL; }},
+        // Two blanks and two digits read as 19yy.
+        {"epoch in 50", [](orbit_element& e) { e.epoch = date_to_jd(50, 1, 1, 0, 0, 0); }},
+        {"epoch in -5", [](orbit_element& e) { e.epoch = date_to_jd(-5, 1, 1, 0, 0, 0); }},
     };
     for (const row& w : rows) {
         orbit_element e = make_empty_element();
