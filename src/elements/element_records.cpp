@@ -193,6 +193,10 @@ std::string fixed_point_text(double value, int precision) {
 // text of ten characters would lose its sign or first digit.
 bool fits_shifted_angle(double degrees) { return fixed_point_text(degrees, 5).size() < 10; }
 
+// The same for the observations, printed "%6d" from column 94 and read from
+// column 95: a count of six characters (-10000 or less) would lose its sign.
+bool fits_shifted_observations(int16_t observations) { return observations > -10000; }
+
 // The fields of a record being built, counted one by one: each must fill
 // exactly the columns the reader takes it from. Checking only the sum would
 // let a field one column short (a negative e of a minor planet) and another
@@ -346,6 +350,7 @@ int16_t format_comet_record(char* output, const orbit_element* element, const el
     const double node = e.node * degrees_per_radian;
     const double incl = e.inclination * degrees_per_radian;
     if (!fits_shifted_angle(peri) || !fits_shifted_angle(node) || !fits_shifted_angle(incl)) return -1;
+    if (!fits_shifted_observations(x.observations)) return -1;
 
     calendar_date t{};
     const double t_day = jd_to_date(e.perihelion_time, &t);

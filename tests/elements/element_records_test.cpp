@@ -429,6 +429,27 @@ TEST(CometWorkRecord, AnAcceptedNegativeAngleReadsBackWithItsSign) {
     EXPECT_CLOSE(back.arg_perihelion, -99.5 * deg, 1e-12);
 }
 
+// The observations are printed from column 94 and read from column 95: a
+// count that fills all six columns would lose its first character.
+TEST(CometWorkRecord, ObservationsReadBackOrAreRefused) {
+    const orbit_element e = comet(date_to_jd(2005, 3, 7, 0, 0, 0), date_to_jd(2005, 3, 7, 0, 0, 0));
+    for (const int16_t observations : {int16_t{32767}, int16_t{-9999}, int16_t{-10000}, int16_t{-32768}}) {
+        element_extra x = comet_extra();
+        x.observations = observations;
+        char out[300];
+        const int16_t result = format_comet_record(out, &e, &x);
+        if (observations <= -10000) {
+            EXPECT_EQ(result, -1) << observations;
+            continue;
+        }
+        ASSERT_EQ(result, 0) << observations;
+        orbit_element back{};
+        element_extra back_extra{};
+        parse_comet_record(out, 257, &back, &back_extra);
+        EXPECT_EQ(back_extra.observations, observations);
+    }
+}
+
 TEST(CometWorkRecord, PeriodIsTestedAsPrinted) {
     const element_extra x = comet_extra();
     for (const double period : {999.994, 999.996}) {
