@@ -62,19 +62,41 @@ std::string padded(const std::array<char, N>& field, std::size_t width) {
     return text;
 }
 
-void check_written_record(const char* record, int16_t length, int16_t mark_column) {
-    require(std::strlen(record) == static_cast<std::size_t>(length));
-    require(record[length - 2] == '\r' && record[length - 1] == '\n');
-    require(record[mark_column] == ' ');
+// One work form: its writer, its reader, its length and mark column.
+struct work_form {
+    int16_t (*format)(char*, const orbit_element*, const element_extra*);
+    int16_t (*parse)(const char*, int16_t, orbit_element*, element_extra*);
+    int16_t length;
+    int mark_column;
+};
+constexpr work_form comet_work = {format_comet_record, parse_comet_record, COMET_WORK_LENGTH, 160};
+constexpr work_form minor_planet_work = {format_minor_planet_record, parse_minor_planet_record,
+                                         MINOR_PLANET_WORK_LENGTH, 104};
+
+// The record the writer makes of e and x, read back into back; false when
+// the writer refuses. A written record has its length, CR LF and a blank
+// mark column.
+struct written_record {
+    char text[MAX_RECORD_LENGTH + 1];
+    orbit_element back{};
+    element_extra back_extra{};
+};
+bool write_and_read_back(const work_form& form, const orbit_element& e, const element_extra& x,
+                         written_record& w) {
+    if (form.format(w.text, &e, &x) != 0) return false;
+    require(std::strlen(w.text) == static_cast<std::size_t>(form.length));
+    require(w.text[form.length - 2] == '\r' && w.text[form.length - 1] == '\n');
+    require(w.text[form.mark_column] == ' ');
+    form.parse(w.text, form.length, &w.back, &w.back_extra);
+    return true;
 }
 
 void check_comet(const orbit_element& e, const element_extra& x) {
-    char written[MAX_RECORD_LENGTH + 1];
-    if (format_comet_record(written, &e, &x) != 0) return;
-    check_written_record(written, COMET_WORK_LENGTH, 160);
-    orbit_element back{};
-    element_extra back_extra{};
-    parse_comet_record(written, COMET_WORK_LENGTH, &back, &back_extra);
+    written_record w;
+    if (!write_and_read_back(comet_work, e, x, w)) return;
+    const orbit_element& back = w.back;
+    const element_extra& back_extra = w.back_extra;
+    const char* written = w.text;
 
     // T to 1e-5 day, less the centiseconds the reader cuts.
     require(std::fabs(back.perihelion_time - e.perihelion_time) <= 0.6e-5 + 1e-9 * std::fabs(e.perihelion_time));
@@ -126,12 +148,10 @@ void check_comet(const orbit_element& e, const element_extra& x) {
 }
 
 void check_minor_planet(const orbit_element& e, const element_extra& x) {
-    char written[MAX_RECORD_LENGTH + 1];
-    if (format_minor_planet_record(written, &e, &x) != 0) return;
-    check_written_record(written, MINOR_PLANET_WORK_LENGTH, 104);
-    orbit_element back{};
-    element_extra back_extra{};
-    parse_minor_planet_record(written, MINOR_PLANET_WORK_LENGTH, &back, &back_extra);
+    written_record w;
+    if (!write_and_read_back(minor_planet_work, e, x, w)) return;
+    const orbit_element& back = w.back;
+    const element_extra& back_extra = w.back_extra;
 
     // The epoch is written as the date of its whole day.
     const double cut = e.epoch - back.epoch;
