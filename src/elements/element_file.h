@@ -157,14 +157,13 @@ int16_t parse_minor_planet_record(const char* record, int16_t record_length,
 // needs 258 bytes), and the result is 0. Otherwise -1 and output and
 // record_buffer are not touched. Every field must fill exactly its columns:
 // a value too wide (or too narrow) for them is refused, not cut, and so is
-// a provisional designation of more than six characters. Refused too: a
-// non-finite value (an infinity or NaN would read back as 0), and an
-// argument of perihelion, node or inclination whose text fills its ten
-// columns (rounded to 1000 or more, or to -100 or less), a count of
-// observations of -10000 or less (read from one column further right), and
-// a year of T
-// or of the epoch whose columns do not join back into it (T in -101 to
-// -109, an epoch two digits of -5), which would not read back.
+// a provisional designation of more than six characters. Refused too, as
+// they would not read back: a non-finite value (an infinity or NaN reads
+// back as 0); an argument of perihelion, node or inclination whose text
+// fills its ten columns (rounded to 1000 or more, or to -100 or less), and
+// a count of observations of -10000 or less, both read from one column
+// further right than written; a year of T or of the epoch whose columns do
+// not join back into it (T in -101 to -109, an epoch's two digits "-5").
 int16_t format_comet_record(char* output, const orbit_element* element, const element_extra* extra);
 
 // Builds the 192-byte minor-planet work record; results as for comets
