@@ -155,15 +155,23 @@ int16_t parse_minor_planet_record(const char* record, int16_t record_length,
 // out exactly 257 bytes long it is copied to output (which may be
 // record_buffer itself) and to record_buffer, each followed by a NUL (output
 // needs 258 bytes), and the result is 0. Otherwise -1 and output and
-// record_buffer are not touched. Refused, besides values too wide for their
-// columns: an argument of perihelion, node or inclination whose text fills
-// its ten columns (rounded to 1000 or more, or to -100 or less), which
-// would not read back.
+// record_buffer are not touched. Every field must fill exactly its columns:
+// a value too wide (or too narrow) for them is refused, not cut, and so is
+// a provisional designation of more than six characters. Refused too, as
+// they would not read back: a non-finite value (an infinity or NaN reads
+// back as 0); an argument of perihelion, node or inclination whose text
+// fills its ten columns (rounded to 1000 or more, or to -100 or less), and
+// a count of observations of -10000 or less, both read from one column
+// further right than written; a year of T or of the epoch whose columns do
+// not join back into it (T in -101 to -109, an epoch's two digits "-5").
 int16_t format_comet_record(char* output, const orbit_element* element, const element_extra* extra);
 
 // Builds the 192-byte minor-planet work record; results as for comets
-// (output needs 193 bytes). Refused also when provisional is not a number:
-// blanks, digits, optionally in parentheses.
+// (output needs 193 bytes), each field held to its columns, non-finite
+// values refused (a negative e, whose signed form is a column short, is
+// thus refused), and an epoch in the years -99 to 99, whose blanks before
+// two digits would read back as 19yy. Refused also when provisional is not
+// a number: blanks, digits, optionally in parentheses.
 int16_t format_minor_planet_record(char* output, const orbit_element* element,
                                    const element_extra* extra);
 

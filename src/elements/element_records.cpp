@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "astro/calendar.h"
@@ -13,6 +14,13 @@
 namespace zor {
 
 namespace {
+
+// Copies a field's bytes to out and returns their count. An empty field may
+// have no data at all (a record cut short by a NUL): memcpy must not see it.
+std::size_t copy_field_bytes(char* out, std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return text.size();
+}
 
 // One record being read: its bytes, bounded by its length and by a NUL.
 struct record_reader {
@@ -44,8 +52,7 @@ struct record_reader {
     // The month of a five-character month name, 0 when none matches.
     int16_t month(int start) const {
         char name[6] = {};
-        const std::string_view text = field(start, 5);
-        std::memcpy(name, text.data(), text.size());
+        copy_field_bytes(name, field(start, 5));
         return static_cast<int16_t>(get_month_number(name));
     }
     template <std::size_t N>
@@ -64,10 +71,8 @@ int16_t to_int16(long value) {
 // A year written as the two texts joined, read as one integer.
 int16_t joined_year(std::string_view century, std::string_view rest) {
     char text[8] = {};
-    const std::size_t first = century.size() < 4 ? century.size() : 4;
-    const std::size_t second = rest.size() < 4 ? rest.size() : 4;
-    std::memcpy(text, century.data(), first);
-    std::memcpy(text + first, rest.data(), second);
+    const std::size_t first = copy_field_bytes(text, century.substr(0, 4));
+    const std::size_t second = copy_field_bytes(text + first, rest.substr(0, 4));
     return to_int16(parse_record_int(std::string_view(text, first + second)));
 }
 
@@ -88,15 +93,22 @@ void read_comet_provisional(const record_reader& r, int tail_start, orbit_elemen
         const long number = parse_record_int(r.field(0, 3)) + (difference > 5 ? 1 : -1);
         length = static_cast<std::size_t>(std::snprintf(text, sizeof text, "%ld", number));
     } else {
-        const std::string_view prefix = r.field(0, 3);
-        // An empty field may have no data at all: memcpy must not see it.
-        if (!prefix.empty()) std::memcpy(text, prefix.data(), prefix.size());
-        length = prefix.size();
+        length = copy_field_bytes(text, r.field(0, 3));
     }
-    const std::string_view tail = r.field(tail_start, tail_width);
-    if (!tail.empty()) std::memcpy(text + length, tail.data(), tail.size());
-    set_fixed_text(element.provisional, std::string_view(text, length + tail.size()));
+    length += copy_field_bytes(text + length, r.field(tail_start, tail_width));
+    set_fixed_text(element.provisional, std::string_view(text, length));
 }
+
+// The year of T: columns 0-1 (or "-" alone before a blank) joined with
+// columns 11-12.
+int16_t read_comet_t_year(const record_reader& r) {
+    const std::string_view century = r.at(0) == '-' && r.at(1) == ' ' ? std::string_view("-") : r.field(0, 2);
+    return joined_year(century, r.field(11, 2));
+}
+
+// The year of the epoch: always the century of columns 0-1, joined with
+// columns 84-85.
+int16_t read_comet_epoch_year(const record_reader& r) { return joined_year(r.field(0, 2), r.field(84, 2)); }
 
 void clear_records(orbit_element* element, element_extra* extra) {
     std::memset(static_cast<void*>(element), 0, sizeof *element);
@@ -181,11 +193,40 @@ std::string fixed_point_text(double value, int precision) {
 // text of ten characters would lose its sign or first digit.
 bool fits_shifted_angle(double degrees) { return fixed_point_text(degrees, 5).size() < 10; }
 
-// Copies the record just built to output and record_buffer; output may be
-// record_buffer itself.
-int16_t finish_record(char* output, int total, int16_t length) {
+// The same for the observations, printed "%6d" from column 94 and read from
+// column 95: a count of six characters (-10000 or less) would lose its sign.
+bool fits_shifted_observations(int16_t observations) { return observations > -10000; }
+
+// The fields of a record being built, counted one by one: each must fill
+// exactly the columns the reader takes it from. Checking only the sum would
+// let a field one column short (a negative e of a minor planet) and another
+// one column too wide pass with every column between them shifted.
+struct field_tally {
+    int total = 0;
+    bool in_columns = true;
+    void add(int width, int count) {
+        total += count;
+        if (count != width) in_columns = false;
+    }
+};
+
+// True when every value is a finite number. An infinity or a NaN would be
+// written as text that the readers take as 0, so a record holding one is
+// refused rather than saved as something else.
+bool all_finite(std::initializer_list<double> values) {
+    for (const double v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+// Copies the record just built to output and record_buffer when every field
+// filled its columns; output may be record_buffer itself.
+int16_t finish_record(char* output, const field_tally& fields, int16_t length) {
     const std::string_view built = built_record();
-    if (total != length || built.size() != static_cast<std::size_t>(length)) return -1;
+    if (!fields.in_columns || fields.total != length || built.size() != static_cast<std::size_t>(length)) {
+        return -1;
+    }
     std::memmove(record_buffer.data(), built.data(), built.size());
     if (built.size() < record_buffer.size()) record_buffer[built.size()] = '\0';
     if (output != record_buffer.data()) {
@@ -249,9 +290,7 @@ int16_t parse_comet_record(const char* record, int16_t record_length, orbit_elem
     const bool work = record_length == COMET_WORK_LENGTH;
 
     r.copy(e.designation, 0, 11);
-    const std::string_view century = r.at(0) == '-' && r.at(1) == ' ' ? std::string_view("-") : r.field(0, 2);
-    const int16_t year = joined_year(century, r.field(11, 2));
-    e.perihelion_time = fractional_date_to_jd(year, r.month(14), r.real(19, 8));
+    e.perihelion_time = fractional_date_to_jd(read_comet_t_year(r), r.month(14), r.real(19, 8));
     e.epoch = e.perihelion_time;
     e.perihelion_distance = r.real(27, 11);
     e.eccentricity = r.real(38, 9);
@@ -259,8 +298,7 @@ int16_t parse_comet_record(const char* record, int16_t record_length, orbit_elem
     e.node = r.angle(64, 10);
     e.inclination = r.angle(74, 10);
     if (!r.blank_at(84) && r.at(84) != '\0') {
-        const int16_t epoch_year = joined_year(r.field(0, 2), r.field(84, 2));
-        e.epoch = fractional_date_to_jd(epoch_year, r.month(87), r.real(92, 2));
+        e.epoch = fractional_date_to_jd(read_comet_epoch_year(r), r.month(87), r.real(92, 2));
     }
     x.observations = r.integer(95, 6);
     r.copy(x.arc, 103, 23);
@@ -304,10 +342,15 @@ int16_t parse_minor_planet_record(const char* record, int16_t record_length,
 int16_t format_comet_record(char* output, const orbit_element* element, const element_extra* extra) {
     const orbit_element& e = *element;
     const element_extra& x = *extra;
+    if (!all_finite({e.perihelion_time, e.epoch, e.perihelion_distance, e.eccentricity, e.arg_perihelion,
+                     e.node, e.inclination, e.h1, e.k1, e.h2, e.k2})) {
+        return -1;
+    }
     const double peri = e.arg_perihelion * degrees_per_radian;
     const double node = e.node * degrees_per_radian;
     const double incl = e.inclination * degrees_per_radian;
     if (!fits_shifted_angle(peri) || !fits_shifted_angle(node) || !fits_shifted_angle(incl)) return -1;
+    if (!fits_shifted_observations(x.observations)) return -1;
 
     calendar_date t{};
     const double t_day = jd_to_date(e.perihelion_time, &t);
@@ -322,45 +365,55 @@ int16_t format_comet_record(char* output, const orbit_element* element, const el
     const double period = parse_record_real(fixed_point_text(e.period, 2));
 
     begin_record_build();
-    int total = 0;
-    total += append_formatted_field("%4d", t.year);
-    total += append_formatted_field("%-7s", designation.size() < 4 ? "" : designation.c_str() + 4);
-    total += append_formatted_field("%02d", two_digit_year(t.year));
-    total += append_formatted_field(" %s", get_month_name(t.month));
-    total += append_formatted_field("%8.5lf", t_day);
-    total += append_formatted_field(" ");
-    total += append_formatted_field("%-10.7lf", e.perihelion_distance);
+    field_tally f;
+    f.add(4, append_formatted_field("%4d", t.year));
+    f.add(7, append_formatted_field("%-7s", designation.size() < 4 ? "" : designation.c_str() + 4));
+    f.add(2, append_formatted_field("%02d", two_digit_year(t.year)));
+    f.add(6, append_formatted_field(" %s", get_month_name(t.month)));
+    f.add(8, append_formatted_field("%8.5lf", t_day));
+    f.add(1, append_formatted_field(" "));
+    f.add(10, append_formatted_field("%-10.7lf", e.perihelion_distance));
     if (e.eccentricity < 0) {
-        total += append_formatted_field("%+8.6lf", e.eccentricity);
+        f.add(9, append_formatted_field("%+8.6lf", e.eccentricity));
     } else {
-        total += append_formatted_field("%9.7lf", e.eccentricity);
+        f.add(9, append_formatted_field("%9.7lf", e.eccentricity));
     }
     if (e.eccentricity < 1 && period < 1000) {
-        total += append_formatted_field("%6.2lf", e.period);
+        f.add(6, append_formatted_field("%6.2lf", e.period));
     } else {
-        total += append_formatted_field("      ");
+        f.add(6, append_formatted_field("      "));
     }
-    total += append_formatted_field("%10.5lf", peri);
-    total += append_formatted_field("%10.5lf", node);
-    total += append_formatted_field("%10.5lf", incl);
-    total += append_formatted_field(" %02d", two_digit_year(epoch.year));
-    total += append_formatted_field(" %s", get_month_name(epoch.month));
-    total += append_formatted_field("%2.0lf", epoch_day);
-    total += append_formatted_field("%6d", x.observations);
-    total += append_formatted_field("   ");
-    total += append_formatted_field("%-23.23s", arc.c_str());
-    total += append_formatted_field("%2d", x.planets);
-    total += append_formatted_field(" ");
-    total += append_formatted_field("%-3.3s", provisional.size() > 3 ? provisional.c_str() + 3 : "");
-    total += append_formatted_field("%-28.28s", name.c_str());
-    total += append_formatted_field(" ");
-    total += append_formatted_field("%5.2lf", e.h1);
-    total += append_formatted_field("%5.2lf", e.k1);
-    total += append_formatted_field("%5.2lf", e.h2);
-    total += append_formatted_field("%5.2lf", e.k2);
-    total += append_formatted_field(" %-73.73s", note.c_str());
-    total += append_formatted_field("\r\n");
-    return finish_record(output, total, COMET_WORK_LENGTH);
+    f.add(10, append_formatted_field("%10.5lf", peri));
+    f.add(10, append_formatted_field("%10.5lf", node));
+    f.add(10, append_formatted_field("%10.5lf", incl));
+    f.add(3, append_formatted_field(" %02d", two_digit_year(epoch.year)));
+    f.add(6, append_formatted_field(" %s", get_month_name(epoch.month)));
+    f.add(2, append_formatted_field("%2.0lf", epoch_day));
+    f.add(6, append_formatted_field("%6d", x.observations));
+    f.add(3, append_formatted_field("   "));
+    f.add(23, append_formatted_field("%-23.23s", arc.c_str()));
+    f.add(2, append_formatted_field("%2d", x.planets));
+    f.add(1, append_formatted_field(" "));
+    // The whole tail after the year: a designation longer than the three
+    // columns does not fit the record and is refused, not cut.
+    f.add(3, append_formatted_field("%-3s", provisional.size() > 3 ? provisional.c_str() + 3 : ""));
+    f.add(28, append_formatted_field("%-28.28s", name.c_str()));
+    f.add(1, append_formatted_field(" "));
+    f.add(5, append_formatted_field("%5.2lf", e.h1));
+    f.add(5, append_formatted_field("%5.2lf", e.k1));
+    f.add(5, append_formatted_field("%5.2lf", e.h2));
+    f.add(5, append_formatted_field("%5.2lf", e.k2));
+    f.add(74, append_formatted_field(" %-73.73s", note.c_str()));
+    f.add(2, append_formatted_field("\r\n"));
+    // The years are split over two places; some do not join back: T in
+    // -101 to -109 reads "-1" and "-5" as -1, an epoch in -5 two digits
+    // "-5" after "19". Such a record would read back another date.
+    const record_reader built{built_record().data(), static_cast<int>(built_record().size())};
+    if (read_comet_t_year(built) != t.year ||
+        read_comet_epoch_year(built) % 100 != two_digit_year(epoch.year)) {
+        return -1;
+    }
+    return finish_record(output, f, COMET_WORK_LENGTH);
 }
 
 int16_t format_minor_planet_record(char* output, const orbit_element* element,
@@ -370,38 +423,51 @@ int16_t format_minor_planet_record(char* output, const orbit_element* element,
     const std::string provisional(fixed_text(e.provisional));
     long number = 0;
     if (!minor_planet_number(provisional, number)) return -1;
+    if (!all_finite({e.epoch, e.h2, e.mean_anomaly, e.arg_perihelion, e.node, e.inclination, e.eccentricity,
+                     e.mean_motion, e.semi_major_axis, e.slope_g})) {
+        return -1;
+    }
 
     calendar_date epoch{};
-    const double epoch_day = jd_to_date(e.epoch, &epoch);
+    jd_to_date(e.epoch, &epoch);
     int year = epoch.year;
     if (year >= 1900 && year <= 1999) year -= 1900;
     const std::string name(fixed_text(e.name));
     const std::string note(fixed_text(x.note));
 
     begin_record_build();
-    int total = 0;
+    field_tally f;
     const bool fifth_blank = provisional.size() > 4 && provisional[4] == ' ';
-    total += append_formatted_field(fifth_blank ? "%4d " : "%5d", static_cast<int>(number));
-    total += append_formatted_field("%7.4lf", e.h2);
-    total += append_formatted_field("%9.5lf", e.mean_anomaly * degrees_per_radian);
-    total += append_formatted_field("%10.5lf", e.arg_perihelion * degrees_per_radian);
-    total += append_formatted_field("%10.5lf", e.node * degrees_per_radian);
-    total += append_formatted_field("%9.5lf", e.inclination * degrees_per_radian);
+    f.add(5, append_formatted_field(fifth_blank ? "%4d " : "%5d", static_cast<int>(number)));
+    f.add(7, append_formatted_field("%7.4lf", e.h2));
+    f.add(9, append_formatted_field("%9.5lf", e.mean_anomaly * degrees_per_radian));
+    f.add(10, append_formatted_field("%10.5lf", e.arg_perihelion * degrees_per_radian));
+    f.add(10, append_formatted_field("%10.5lf", e.node * degrees_per_radian));
+    f.add(9, append_formatted_field("%9.5lf", e.inclination * degrees_per_radian));
     if (e.eccentricity < 0) {
-        total += append_formatted_field("%+9.6lf", e.eccentricity);
+        f.add(10, append_formatted_field("%+9.6lf", e.eccentricity));
     } else {
-        total += append_formatted_field("%10.7lf", e.eccentricity);
+        f.add(10, append_formatted_field("%10.7lf", e.eccentricity));
     }
-    total += append_formatted_field("%11.8lf", e.mean_motion * degrees_per_radian);
-    total += append_formatted_field("%11.7lf", e.semi_major_axis);
-    total += append_formatted_field("%6.2lf", e.slope_g);
-    total += append_formatted_field("%4d%02d%02d", year, epoch.month, static_cast<int>(epoch_day));
-    total += append_formatted_field("          ");
-    total += append_formatted_field(" ");
-    total += append_formatted_field("%-30.30s", name.c_str());
-    total += append_formatted_field("%-53.53s", note.c_str());
-    total += append_formatted_field("\r\n");
-    return finish_record(output, total, MINOR_PLANET_WORK_LENGTH);
+    f.add(11, append_formatted_field("%11.8lf", e.mean_motion * degrees_per_radian));
+    f.add(11, append_formatted_field("%11.7lf", e.semi_major_axis));
+    f.add(6, append_formatted_field("%6.2lf", e.slope_g));
+    // The whole day as the calendar date holds it (an int16, held to its
+    // range): the day part of a JD far beyond the calendar may not fit an int.
+    f.add(8, append_formatted_field("%4d%02d%02d", year, epoch.month, static_cast<int>(epoch.day)));
+    f.add(10, append_formatted_field("          "));
+    f.add(1, append_formatted_field(" "));
+    f.add(30, append_formatted_field("%-30.30s", name.c_str()));
+    f.add(53, append_formatted_field("%-53.53s", note.c_str()));
+    f.add(2, append_formatted_field("\r\n"));
+    // A year written as two blanks and two digits reads as 19yy: an epoch
+    // in the years -99 to 99 would come back in the 1900s.
+    const record_reader built{built_record().data(), static_cast<int>(built_record().size())};
+    if (read_layout_b_epoch(built, layout_b_192.epoch) !=
+        date_to_jd(epoch.year, epoch.month, epoch.day, 0, 0, 0)) {
+        return -1;
+    }
+    return finish_record(output, f, MINOR_PLANET_WORK_LENGTH);
 }
 
 }  // namespace zor

@@ -1,5 +1,6 @@
 #include "elements/element_sheets.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdarg>
@@ -130,6 +131,22 @@ void append_equinox_line(sheet_text& text, const char* indent) {
     std::string line = indent;
     line += elements_are_j2000() ? "[Equinox:2000.0]\n" : "[Equinox:1950.0]\n";
     append_label(text, line.c_str());
+}
+
+// The column at which the comet sheet's equinox tag follows a title of a
+// full record (28-character name, 11-character designation, 6-character
+// provisional), and the last at which a tag of 16 shows whole on 80 columns
+// with the last column left unwritten.
+constexpr int equinox_tag_column = 62;
+
+// The blanks before the minor-planet sheet's equinox tag: 38, as after the
+// 16-character name of a layout A record, which puts the tag at column 62;
+// fewer after a longer title (the 30-character name of a work record), so
+// the tag never passes that column and shows whole.
+std::string minor_planet_equinox_indent(std::string_view title) {
+    constexpr int widest = 38;
+    const int room = equinox_tag_column - static_cast<int>(title.size());
+    return std::string(static_cast<std::size_t>(std::clamp(room, 1, widest)), ' ');
 }
 
 // Draws one piece from column on, cutting at limit; returns the column
@@ -305,7 +322,7 @@ sheet_text format_minor_planet_sheet(int32_t record, const orbit_element& elemen
     std::snprintf(title, sizeof title, "(%-5.5s) %s", field(element.provisional).c_str(),
                   field(element.name).c_str());
     t.push_back({sheet_style::reverse, title});
-    append_equinox_line(t, "                                      ");
+    append_equinox_line(t, minor_planet_equinox_indent(title).c_str());
 
     append_date(t, "Osculation epoch               (Epoch): ", element.epoch, "%4.1lf");
     append_label(t, elements_are_j2000() ? " TT\n" : " ET\n");

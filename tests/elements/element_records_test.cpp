@@ -245,6 +245,26 @@ TEST(CometRecord, ARecordEndingEarlyAtANulReadsTheRestAsEmpty) {
     EXPECT_EQ(e.h1, 10.0);  // none read: the defaults
 }
 
+// A NUL in column 5 leaves the month, the year's last digits and the
+// provisional tail without a single byte (the sanitizer build stops on a
+// copy from no data at all). The year comes from columns 0-1 alone.
+TEST(CometRecord, ANulBeforeTheDateReadsAYearAndNothingElse) {
+    for (const int16_t length : {int16_t{162}, int16_t{257}}) {
+        std::string r = length == 162 ? halley_library_record() : halley_work_record();
+        r[5] = '\0';
+        orbit_element e{};
+        element_extra x{};
+        EXPECT_EQ(parse_comet_record(r.data(), length, &e, &x), 0);
+        EXPECT_EQ(fixed_text(e.designation), "1986 ");
+        EXPECT_EQ(e.perihelion_time, date_to_jd(19, 0, 0, 0, 0, 0)) << length;
+        EXPECT_EQ(e.epoch, e.perihelion_time) << length;
+        EXPECT_EQ(e.perihelion_distance, 0.0) << length;
+        // Column 3 against no tail at all rolls the decade: 198 + 1.
+        EXPECT_EQ(fixed_text(e.provisional), "199") << length;
+        EXPECT_EQ(fixed_text(e.name), "") << length;
+    }
+}
+
 // A comet as the entry form leaves it.
 orbit_element comet(double t_jd, double epoch_jd) {
     orbit_element e = make_empty_element();
@@ -365,6 +385,22 @@ TEST(CometWorkRecord, ValuesThatDoNotFitOrWouldNotReadBackAreRefused) {
         {"inclination of -150", [](orbit_element& e) { e.inclination = -150.0 * deg; }, -1},
         {"perihelion of -99.5", [](orbit_element& e) { e.arg_perihelion = -99.5 * deg; }, 0},
         {"year 10000", [](orbit_element& e) { e.perihelion_time = date_to_jd(10000, 1, 1, 0, 0, 0); }, -1},
+        // The tail after the year has three columns: a longer one would be
+        // cut ("2005abcdef" read back as "2005ab").
+        {"provisional of 10", [](orbit_element& e) { set_fixed_text(e.provisional, "2005abcdef"); }, -1},
+        {"provisional of 7", [](orbit_element& e) { set_fixed_text(e.provisional, "2005abc"); }, -1},
+        {"provisional of 5", [](orbit_element& e) { set_fixed_text(e.provisional, "2005a"); }, 0},
+        // Non-finite values print as "inf" or "nan" and read back as 0.
+        {"q infinite", [](orbit_element& e) { e.perihelion_distance = HUGE_VAL; }, -1},
+        {"node NaN", [](orbit_element& e) { e.node = std::nan(""); }, -1},
+        {"inclination infinite", [](orbit_element& e) { e.inclination = -HUGE_VAL; }, -1},
+        {"H2 infinite", [](orbit_element& e) { e.h2 = HUGE_VAL; }, -1},
+        {"K1 NaN", [](orbit_element& e) { e.k1 = std::nan(""); }, -1},
+        {"epoch NaN", [](orbit_element& e) { e.epoch = std::nan(""); }, -1},
+        // Years whose two places do not join back into the year written.
+        {"T in -105", [](orbit_element& e) { e.perihelion_time = date_to_jd(-105, 3, 7, 0, 0, 0); }, -1},
+        {"epoch in -5", [](orbit_element& e) { e.epoch = date_to_jd(-5, 3, 7, 0, 0, 0); }, -1},
+        {"T in -5", [](orbit_element& e) { e.perihelion_time = e.epoch = date_to_jd(-5, 3, 7, 0, 0, 0); }, 0},
     };
     const element_extra x = comet_extra();
     for (const row& w : rows) {
@@ -391,6 +427,27 @@ TEST(CometWorkRecord, AnAcceptedNegativeAngleReadsBackWithItsSign) {
     element_extra back_extra{};
     parse_comet_record(out, 257, &back, &back_extra);
     EXPECT_CLOSE(back.arg_perihelion, -99.5 * deg, 1e-12);
+}
+
+// The observations are printed from column 94 and read from column 95: a
+// count that fills all six columns would lose its first character.
+TEST(CometWorkRecord, ObservationsReadBackOrAreRefused) {
+    const orbit_element e = comet(date_to_jd(2005, 3, 7, 0, 0, 0), date_to_jd(2005, 3, 7, 0, 0, 0));
+    for (const int16_t observations : {int16_t{32767}, int16_t{-9999}, int16_t{-10000}, int16_t{-32768}}) {
+        element_extra x = comet_extra();
+        x.observations = observations;
+        char out[300];
+        const int16_t result = format_comet_record(out, &e, &x);
+        if (observations <= -10000) {
+            EXPECT_EQ(result, -1) << observations;
+            continue;
+        }
+        ASSERT_EQ(result, 0) << observations;
+        orbit_element back{};
+        element_extra back_extra{};
+        parse_comet_record(out, 257, &back, &back_extra);
+        EXPECT_EQ(back_extra.observations, observations);
+    }
 }
 
 TEST(CometWorkRecord, PeriodIsTestedAsPrinted) {
@@ -593,6 +650,21 @@ TEST(MinorPlanetWorkRecord, TooWideValuesAreRefused) {
         {"a of 10000", [](orbit_element& e) { e.semi_major_axis = 10000.0; }},
         {"e of 100", [](orbit_element& e) { e.eccentricity = 100.0; }},
         {"G of 1000", [](orbit_element& e) { e.slope_g = 1000.0; }},
+        // The signed e is a column short; an H a column too wide would
+        // make up the length with every field between them shifted.
+        {"e of -0.5 with H of 100", [](orbit_element& e) { e.eccentricity = -0.5; e.h2 = 100.0; }},
+        {"e of -0.5", [](orbit_element& e) { e.eccentricity = -0.5; }},
+        {"a infinite", [](orbit_element& e) { e.semi_major_axis = HUGE_VAL; }},
+        {"node NaN", [](orbit_element& e) { e.node = std::nan(""); }},
+        {"G infinite", [](orbit_element& e) { e.slope_g = -HUGE_VAL; }},
+        {"n infinite", [](orbit_element& e) { e.mean_motion = HUGE_VAL; }},
+        // Epochs far beyond the calendar: no day of them fits an int.
+        {"epoch of 1e10", [](orbit_element& e) { e.epoch = 1e10; }},
+        {"epoch of -1e300", [](orbit_element& e) { e.epoch = -1e300; }},
+        {"epoch infinite", [](orbit_element& e) { e.epoch = HUGE_VAL; }},
+        // Two blanks and two digits read as 19yy.
+        {"epoch in 50", [](orbit_element& e) { e.epoch = date_to_jd(50, 1, 1, 0, 0, 0); }},
+        {"epoch in -5", [](orbit_element& e) { e.epoch = date_to_jd(-5, 1, 1, 0, 0, 0); }},
     };
     for (const row& w : rows) {
         orbit_element e = make_empty_element();
@@ -603,6 +675,32 @@ TEST(MinorPlanetWorkRecord, TooWideValuesAreRefused) {
         char out[300] = "untouched";
         EXPECT_EQ(format_minor_planet_record(out, &e, &x), -1) << w.what;
         EXPECT_STREQ(out, "untouched") << w.what;
+    }
+}
+
+// A number beyond the double range in a record reads as an infinity; the
+// record is not written back, where "inf" would read back as 0.
+TEST(WorkRecords, ANumberBeyondTheDoubleRangeIsNotWrittenBack) {
+    {
+        std::string r = halley_library_record();
+        r.replace(27, 11, "      1e999");
+        orbit_element e{};
+        element_extra x{};
+        parse_comet_record(r.c_str(), 162, &e, &x);
+        ASSERT_EQ(e.perihelion_distance, HUGE_VAL);
+        char out[300] = "untouched";
+        EXPECT_EQ(format_comet_record(out, &e, &x), -1);
+        EXPECT_STREQ(out, "untouched");
+    }
+    for (const int column : {54, 64, 105}) {  // the argument of perihelion, the node, a
+        std::string r = eros_layout_a(118);
+        r.replace(static_cast<std::size_t>(column), 10, "    -1e999");
+        orbit_element e{};
+        element_extra x{};
+        parse_minor_planet_record(r.c_str(), 118, &e, &x);
+        char out[300] = "untouched";
+        EXPECT_EQ(format_minor_planet_record(out, &e, &x), -1) << column;
+        EXPECT_STREQ(out, "untouched") << column;
     }
 }
 
