@@ -6,6 +6,7 @@
 
 #include "astro/orbit.h"
 #include "platform/control_bytes.h"
+#include "platform/cpu_count.h"
 #include "platform/file_service.h"
 
 namespace zor {
@@ -34,9 +35,12 @@ uint64_t record_fingerprint(const char* record, int length) {
 }
 
 int identification_ahead::available_threads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    if (cores <= 1) return 0;
-    return std::min(static_cast<int>(cores) - 1, most_workers);
+    // The CPUs this process may run on, not the machine's: on one CPU a
+    // worker would only take turns with the scan, slowing it and its answer
+    // to ESC.
+    const int cpus = usable_cpu_count();
+    if (cpus <= 1) return 0;
+    return std::min(cpus - 1, most_workers);
 }
 
 void identification_ahead::start(const std::string& path, int16_t record_length,

@@ -47,7 +47,9 @@ public:
     // Ends the workers (at the end of their current block).
     void stop();
 
-    // The workers the machine offers beside the scan's own thread.
+    // The workers to start beside the scan's own thread: one per further
+    // CPU the process may use (its affinity mask, its control group's CPU
+    // quota), up to 16; none when it may use one.
     static int available_threads();
 
 private:
