@@ -17,6 +17,8 @@ namespace {
 constexpr int32_t block_records = 4096;
 constexpr int32_t least_records_for_threads = 4 * block_records;
 constexpr int most_workers = 16;
+// Records between a worker's looks at the request to stop.
+constexpr int32_t stop_test_records = 256;
 
 }  // namespace
 
@@ -90,6 +92,9 @@ void identification_ahead::work() {
         }
         const int32_t whole = static_cast<int32_t>(got / length);
         for (int32_t k = 0; k < whole; ++k) {
+            // The scan waits for the workers when it ends (ESC): a block
+            // is left unfinished, and unmarked, rather than waited for.
+            if (k % stop_test_records == 0 && stopping_.load(std::memory_order_relaxed)) return;
             const char* bytes = block.data() + length * static_cast<std::size_t>(k);
             if (bytes[length - 2] != CARRIAGE_RETURN || bytes[length - 1] != LINE_FEED) continue;
             std::memcpy(record.data(), bytes, length);

@@ -44,7 +44,8 @@ public:
     // The verdict on record, whose bytes the scan holds in record.
     int8_t verdict(int32_t record_number, const library_record& record) const;
 
-    // Ends the workers (at the end of their current block).
+    // Ends the workers, within a few hundred records of their current
+    // block.
     void stop();
 
     // The workers to start beside the scan's own thread: one per further
