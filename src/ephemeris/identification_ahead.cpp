@@ -20,6 +20,21 @@ constexpr int most_workers = 16;
 // Records between a worker's looks at the request to stop.
 constexpr int32_t stop_test_records = 256;
 
+// What a record the workers ruled out still costs the scan (reading it and
+// comparing its bytes), against one it computes itself: about a fifth.
+constexpr double ruled_out_cost = 0.2;
+
+// The block where the workers begin. Six workers or more outrun the scan
+// and begin at the start. Fewer would only keep pace with it there (each
+// works as fast as the scan computing alone), so they begin further on,
+// where they and the scan, which works through the records before that
+// point alone and then takes their verdicts, reach the end together.
+int32_t first_worker_block(int32_t blocks, int threads) {
+    const double k = threads;
+    const double alone = (1.0 - ruled_out_cost * k) / (1.0 - ruled_out_cost * k + k);
+    return alone > 0.0 ? static_cast<int32_t>(alone * blocks) : 0;
+}
+
 }  // namespace
 
 uint64_t record_fingerprint(const char* record, int length) {
@@ -64,7 +79,7 @@ void identification_ahead::start(const std::string& path, int16_t record_length,
     const int32_t blocks = (record_count_ + block_records - 1) / block_records;
     block_done_ = std::make_unique<std::atomic<uint8_t>[]>(static_cast<std::size_t>(blocks));
     for (int32_t b = 0; b < blocks; ++b) block_done_[static_cast<std::size_t>(b)].store(0);
-    next_block_.store(0);
+    next_block_.store(first_worker_block(blocks, threads));
     stopping_.store(false);
     for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
 }
