@@ -11,6 +11,10 @@
 //                record, positions, the three tests, the list), on one
 //                core (workers:0) and with worker threads on the others
 //                (workers:-1, as the program runs by default);
+//   escape:      how soon the scan answers ESC: a key typed at a time into
+//                the scan (5 to 40 ms), to the scan's return; the time shown
+//                is the mean answer, max_ms the slowest, missed the passes
+//                that ended before the key came;
 //   reference_positions: the yardstick in the same conditions: the
 //                light-time position of every record the usual way
 //                (compute_geocentric_position), without reading or parsing;
@@ -25,11 +29,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "astro/angles.h"
@@ -56,15 +63,17 @@ std::string library_path() {
     return std::string(ZOR_BENCH_BINARY_DIR) + "/identification/library.dat";
 }
 
+// The console's keyboard: a pipe whose write end types keys.
+int key_pipe[2] = {-1, -1};
+
 // Settings of the benchmark's search: J2000 minor planets on 2025 Nov 20.0
 // TT, seen from Tokyo, a 1-degree field on the ecliptic near opposition.
 void set_up_search() {
     static bool console_ready = false;
     if (!console_ready) {
-        int keys[2] = {-1, -1};
-        if (::pipe(keys) != 0) std::abort();
+        if (::pipe(key_pipe) != 0) std::abort();
         const int nowhere = ::open("/dev/null", O_WRONLY);
-        console_use_descriptors(keys[0], nowhere);
+        console_use_descriptors(key_pipe[0], nowhere);
         console_ready = true;
     }
     screen_columns = 80;
@@ -169,6 +178,50 @@ void BM_scan(benchmark::State& state) {
     }
     count_records(state, outcome.stopped_at);
     state.counters["listed"] = outcome.listed;
+    state.counters["workers"] = workers;
+}
+
+// Arg: worker threads as for BM_scan. Each pass: ESC typed from another
+// thread some milliseconds into the scan; the answer is the time from the
+// write to the scan's return.
+void BM_escape(benchmark::State& state) {
+    using clock = std::chrono::steady_clock;
+    const int workers = state.range(0) < 0 ? identification_ahead::available_threads()
+                                           : static_cast<int>(state.range(0));
+    double slowest = 0.0;
+    int64_t missed = 0;
+    int64_t pass = 0;
+    for (auto _ : state) {
+        set_up_search();
+        identification_worker_count = workers;
+        const auto delay = std::chrono::milliseconds(5 + 5 * (pass++ % 8));
+        clock::time_point typed{};
+        std::thread typist([&] {
+            std::this_thread::sleep_for(delay);
+            typed = clock::now();
+            const char escape = 0x1b;
+            if (::write(key_pipe[1], &escape, 1) != 1) std::abort();
+        });
+        const identification_outcome outcome = list_identified_objects(console_stream);
+        const clock::time_point answered = clock::now();
+        typist.join();
+        if (!outcome.library_opened) {
+            state.SkipWithError("no library");
+            return;
+        }
+        if (console_key_waiting()) {
+            // The scan ended before the key came: the pass says nothing.
+            console_discard_input();
+            ++missed;
+            state.SetIterationTime(0.0);
+            continue;
+        }
+        const double seconds = std::chrono::duration<double>(answered - typed).count();
+        slowest = std::max(slowest, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["max_ms"] = slowest * 1e3;
+    state.counters["missed"] = static_cast<double>(missed);
     state.counters["workers"] = workers;
 }
 
@@ -282,6 +335,7 @@ BENCHMARK(BM_parse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_parse_position)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_parse_ref)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_scan)->ArgName("workers")->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_escape)->ArgName("workers")->Arg(0)->Arg(-1)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
 BENCHMARK(BM_reference_positions)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_verify)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -6,6 +6,7 @@
 
 #include "astro/orbit.h"
 #include "platform/control_bytes.h"
+#include "platform/cpu_count.h"
 #include "platform/file_service.h"
 
 namespace zor {
@@ -16,6 +17,23 @@ namespace {
 constexpr int32_t block_records = 4096;
 constexpr int32_t least_records_for_threads = 4 * block_records;
 constexpr int most_workers = 16;
+// Records between a worker's looks at the request to stop.
+constexpr int32_t stop_test_records = 256;
+
+// What a record the workers ruled out still costs the scan (reading it and
+// comparing its bytes), against one it computes itself: about a fifth.
+constexpr double ruled_out_cost = 0.2;
+
+// The block where the workers begin. Six workers or more outrun the scan
+// and begin at the start. Fewer would only keep pace with it there (each
+// works as fast as the scan computing alone), so they begin further on,
+// where they and the scan, which works through the records before that
+// point alone and then takes their verdicts, reach the end together.
+int32_t first_worker_block(int32_t blocks, int threads) {
+    const double k = threads;
+    const double alone = (1.0 - ruled_out_cost * k) / (1.0 - ruled_out_cost * k + k);
+    return alone > 0.0 ? static_cast<int32_t>(alone * blocks) : 0;
+}
 
 }  // namespace
 
@@ -34,9 +52,12 @@ uint64_t record_fingerprint(const char* record, int length) {
 }
 
 int identification_ahead::available_threads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    if (cores <= 1) return 0;
-    return std::min(static_cast<int>(cores) - 1, most_workers);
+    // The CPUs this process may run on, not the machine's: on one CPU a
+    // worker would only take turns with the scan, slowing it and its answer
+    // to ESC.
+    const int cpus = usable_cpu_count();
+    if (cpus <= 1) return 0;
+    return std::min(cpus - 1, most_workers);
 }
 
 void identification_ahead::start(const std::string& path, int16_t record_length,
@@ -58,7 +79,7 @@ void identification_ahead::start(const std::string& path, int16_t record_length,
     const int32_t blocks = (record_count_ + block_records - 1) / block_records;
     block_done_ = std::make_unique<std::atomic<uint8_t>[]>(static_cast<std::size_t>(blocks));
     for (int32_t b = 0; b < blocks; ++b) block_done_[static_cast<std::size_t>(b)].store(0);
-    next_block_.store(0);
+    next_block_.store(first_worker_block(blocks, threads));
     stopping_.store(false);
     for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
 }
@@ -86,6 +107,9 @@ void identification_ahead::work() {
         }
         const int32_t whole = static_cast<int32_t>(got / length);
         for (int32_t k = 0; k < whole; ++k) {
+            // The scan waits for the workers when it ends (ESC): a block
+            // is left unfinished, and unmarked, rather than waited for.
+            if (k % stop_test_records == 0 && stopping_.load(std::memory_order_relaxed)) return;
             const char* bytes = block.data() + length * static_cast<std::size_t>(k);
             if (bytes[length - 2] != CARRIAGE_RETURN || bytes[length - 1] != LINE_FEED) continue;
             std::memcpy(record.data(), bytes, length);

@@ -44,10 +44,13 @@ public:
     // The verdict on record, whose bytes the scan holds in record.
     int8_t verdict(int32_t record_number, const library_record& record) const;
 
-    // Ends the workers (at the end of their current block).
+    // Ends the workers, within a few hundred records of their current
+    // block.
     void stop();
 
-    // The workers the machine offers beside the scan's own thread.
+    // The workers to start beside the scan's own thread: one per further
+    // CPU the process may use (its affinity mask, its control group's CPU
+    // quota), up to 16; none when it may use one.
     static int available_threads();
 
 private:

@@ -28,8 +28,9 @@ inline constexpr const char* identification_bad_record_format = "Bad record %ld 
 
 // Worker threads that compute ahead of the scan which records lie far
 // outside the field (identification_ahead.h): -1 (the default) one per
-// core beside the scan's own, up to 16; 0 none (the scan does all on its
-// own thread). The list is the same either way.
+// further CPU the process may use beside the scan's own, up to 16, and
+// none on one CPU; 0 none (the scan does all on its own thread). The list
+// is the same either way.
 extern int identification_worker_count;
 
 // The Calculation action of the Identification menu. Takes its settings

@@ -73,6 +73,11 @@ bool pc_keys_on = false;
 kept_pc_key pc_keys[pc_key_capacity];
 std::size_t pc_key_count = 0;
 
+// Standard keys.
+constexpr std::size_t standard_key_capacity = 8;
+console_standard_key standard_keys[standard_key_capacity];
+std::size_t standard_key_count = 0;
+
 // ---------------------------------------------------------------------------
 // Writing.
 
@@ -421,6 +426,15 @@ std::size_t generic_sequence_length() {
     return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
+// The scan code of the usual form at the front of the queue, with its
+// length; -1 when there is none.
+int standard_scan_code_at_front(std::size_t& length) {
+    for (const pc_key_rule& rule : standard_pc_keys) {
+        if (queue_starts_with(rule.sequence, length)) return rule.scan_code;
+    }
+    return -1;
+}
+
 // With PC key codes on, turns a key sequence at the front of the queue into
 // the pair 0, scan code.
 void convert_pc_key_at_front() {
@@ -430,10 +444,7 @@ void convert_pc_key_at_front() {
     for (std::size_t i = 0; i < pc_key_count && code < 0; ++i) {
         if (queue_starts_with(pc_keys[i].sequence, length)) code = pc_keys[i].scan_code;
     }
-    for (const pc_key_rule& rule : standard_pc_keys) {
-        if (code >= 0) break;
-        if (queue_starts_with(rule.sequence, length)) code = rule.scan_code;
-    }
+    if (code < 0) code = standard_scan_code_at_front(length);
     if (code < 0) {
         length = generic_sequence_length();
         if (length == 0) return;
@@ -442,6 +453,20 @@ void convert_pc_key_at_front() {
     queue_drop(length);
     queue_push_front(static_cast<unsigned char>(code));
     queue_push_front(0);
+}
+
+// With standard keys on, turns the usual form of one of their keys at the
+// front of the queue into the key's byte.
+void convert_standard_key_at_front() {
+    if (standard_key_count == 0 || queue_count < 2 || queue_at(0) != ESCAPE) return;
+    std::size_t length = 0;
+    const int code = standard_scan_code_at_front(length);
+    for (std::size_t i = 0; i < standard_key_count; ++i) {
+        if (standard_keys[i].scan_code != code) continue;
+        queue_drop(length);
+        queue_push_front(standard_keys[i].byte);
+        return;
+    }
 }
 
 }  // namespace
@@ -533,9 +558,10 @@ bool console_key_waiting() {
 int console_read_byte() {
     console_flush();
     if (queue_count == 0) fill_queue(true);
-    if (pc_keys_on && queue_at(0) == ESCAPE) {
+    if (queue_at(0) == ESCAPE && (pc_keys_on || standard_key_count > 0)) {
         fill_queue(false);
         convert_pc_key_at_front();
+        convert_standard_key_at_front();
     }
     return queue_pop();
 }
@@ -562,6 +588,13 @@ void console_set_pc_keys(bool on, const console_pc_key* keys, std::size_t count)
         std::strcpy(pc_keys[pc_key_count].sequence, s);
         pc_keys[pc_key_count].scan_code = keys[i].scan_code;
         ++pc_key_count;
+    }
+}
+
+void console_set_standard_keys(const console_standard_key* keys, std::size_t count) {
+    standard_key_count = 0;
+    for (std::size_t i = 0; i < count && standard_key_count < standard_key_capacity; ++i) {
+        standard_keys[standard_key_count++] = keys[i];
     }
 }
 

@@ -113,6 +113,19 @@ struct console_pc_key {
 };
 void console_set_pc_keys(bool on, const console_pc_key* keys, std::size_t count);
 
+// Standard keys, for a terminal without a description in use: its cursor,
+// Insert and Delete keys still send their usual ANSI and VT forms (ESC [ A
+// to D, ESC O A to D, ESC [ 2 ~, ESC [ 3 ~), which a built-in key table of
+// control keys does not name. Such a sequence that arrives whole, for a key
+// whose scan code is given here, is read as the one byte given with it;
+// every other sequence passes unchanged. The PC key codes come first when
+// both are on. A count of 0 turns standard keys off.
+struct console_standard_key {
+    uint8_t scan_code;  // SCAN_UP, SCAN_LEFT... (scan_codes.h)
+    uint8_t byte;       // what the key is read as
+};
+void console_set_standard_keys(const console_standard_key* keys, std::size_t count);
+
 // How bytes that begin with ESC stand as a key sequence of the usual ANSI
 // and VT forms (ESC [ parameters final, ESC O final, ESC [ [ letter): the
 // length of the complete sequence they begin with, 0 while they may still

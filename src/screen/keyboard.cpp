@@ -78,18 +78,6 @@ bool is_whole_sequence(const char* gathered) {
     return equal;
 }
 
-int pc_extended_key(int scan_code) {
-    switch (scan_code) {
-        case SCAN_UP: return KEY_UP;
-        case SCAN_LEFT: return KEY_LEFT;
-        case SCAN_RIGHT: return KEY_RIGHT;
-        case SCAN_DOWN: return KEY_DOWN;
-        case SCAN_INSERT: return KEY_INSERT;
-        case SCAN_DELETE: return KEY_DELETE;
-        default: return 0;
-    }
-}
-
 // True when gathered is a whole ANSI or VT key sequence that none of the six
 // key sequences goes on from: gathering stops there too, so that the key
 // typed after Home or an F-key is not taken into it.
@@ -138,6 +126,18 @@ int read_one_key() {
 
 }  // namespace
 
+int key_for_scan_code(int scan_code) {
+    switch (scan_code) {
+        case SCAN_UP: return KEY_UP;
+        case SCAN_LEFT: return KEY_LEFT;
+        case SCAN_RIGHT: return KEY_RIGHT;
+        case SCAN_DOWN: return KEY_DOWN;
+        case SCAN_INSERT: return KEY_INSERT;
+        case SCAN_DELETE: return KEY_DELETE;
+        default: return 0;
+    }
+}
+
 int is_key_ready() { return console_key_waiting() ? 1 : 0; }
 
 int get_key() {
@@ -150,7 +150,7 @@ int get_key() {
 
 int translate_key(int b) {
     if (b == 16) return KEY_UP;
-    if (b == 0 && ibm_console != 0) return pc_extended_key(console_read_byte_if_waiting());
+    if (b == 0 && ibm_console != 0) return key_for_scan_code(console_read_byte_if_waiting());
     if (b == 2) return KEY_LEFT;
     if (b == 6) return KEY_RIGHT;
     if (b == 14) return KEY_DOWN;

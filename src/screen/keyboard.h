@@ -26,6 +26,10 @@ inline constexpr int KEY_NONE = -1;
 // first key that starts like one of them. Survives a second set-up.
 extern int16_t key_sequence_length;
 
+// The key code of a PC extended key's scan code (scan_codes.h): the six
+// cursor and editing keys, 0 for any other.
+int key_for_scan_code(int scan_code);
+
 // Nonzero when a key is waiting; never waits.
 int is_key_ready();
 

@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace zor {
@@ -125,6 +126,21 @@ void set_pc_keys(bool from_entry) {
     console_set_pc_keys(ibm_console != 0, keys, count);
 }
 
+// Without a description in use the terminal's cursor, Insert and Delete
+// keys still send their ANSI forms, which the built-in table does not name.
+// On the consoles that table was made for those keys came from the keyboard
+// itself whatever the screen's description said, so they are read as those
+// keys here too, beside the built-in control keys.
+void set_standard_keys(bool on) {
+    constexpr uint8_t scan_codes[] = {SCAN_UP,    SCAN_DOWN,   SCAN_LEFT,
+                                      SCAN_RIGHT, SCAN_INSERT, SCAN_DELETE};
+    console_standard_key keys[std::size(scan_codes)];
+    for (std::size_t i = 0; i < std::size(scan_codes); ++i) {
+        keys[i] = {scan_codes[i], static_cast<uint8_t>(key_for_scan_code(scan_codes[i]))};
+    }
+    console_set_standard_keys(keys, on ? std::size(keys) : 0);
+}
+
 int16_t load_entry(const char* name) {
     if (termcap_load_entry(name) <= 0) {
         put_string("Please make 'TERMCAP' work.\n");
@@ -171,6 +187,7 @@ int16_t init_terminal(const char* name) {
     }
     char_output_routine = switch_block.fast_console_output == 1 ? put_char_fast : put_char_dos;
     int16_t result = 0;
+    set_standard_keys(name == nullptr);
     if (name != nullptr) {
         result = load_entry(name);
     } else {

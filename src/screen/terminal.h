@@ -70,7 +70,9 @@ extern const char* cursor_left_sequence;
 
 // Sets the terminal up: raw mode on standard input and output, then the
 // entry of terminal name (the value of TERM; null keeps the built-in table
-// and 80 by 25). Returns 0 when the terminal is usable; 1 when it is not,
+// and 80 by 25, and reads the usual ANSI forms of the cursor, Insert and
+// Delete keys as those keys beside the built-in control keys). Returns 0
+// when the terminal is usable; 1 when it is not,
 // with the message already shown (the caller ends the program with status 9).
 // Also chooses char_output_routine from the switch fast_console_output.
 int16_t init_terminal(const char* name);

@@ -299,20 +299,22 @@ TEST_F(IdentificationScan, FortyThousandRecordsAreScannedToTheEnd) {
     environment_block.centre_ra = f.ra;
     environment_block.centre_dec = f.dec;
     environment_block.search_radius = 1e-6;
-    // On the scan's thread alone, and with workers computing ahead: the
-    // same list, byte for byte.
-    std::string lists[2];
-    for (int workers : {0, 4}) {
+    // On the scan's thread alone, and with workers computing ahead (one
+    // begins further on in the file, four at its start): the same list,
+    // byte for byte.
+    std::string lists[3];
+    for (int workers : {0, 1, 4}) {
         identification_worker_count = workers;
         switch_block.ident_output_mode = IDENT_MODE_O_C;
         identification_outcome outcome{};
-        lists[workers == 0 ? 0 : 1] = scan_to_file(&outcome);
+        lists[workers == 0 ? 0 : workers == 1 ? 1 : 2] = scan_to_file(&outcome);
         EXPECT_FALSE(outcome.bad_record);
         EXPECT_EQ(outcome.stopped_at, 40000);
         EXPECT_EQ(outcome.listed, 5000);
     }
     identification_worker_count = -1;
     EXPECT_EQ(lists[0], lists[1]);
+    EXPECT_EQ(lists[0], lists[2]);
     EXPECT_GT(lists[0].size(), 5000u * 79u);
 }
 

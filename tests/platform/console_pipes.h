@@ -24,6 +24,7 @@ protected:
         fcntl(out_[0], F_SETFL, O_NONBLOCK);
         console_use_descriptors(in_[0], out_[1]);
         console_set_pc_keys(false, nullptr, 0);
+        console_set_standard_keys(nullptr, 0);
         console_select_charset(CONSOLE_CHARSET_ASCII);
     }
     void TearDown() override {

@@ -88,6 +88,36 @@ TEST_F(ConsolePipes, PcKeysTurnTerminalSequencesIntoScanCodes) {
     EXPECT_EQ(read_all_waiting(), (std::vector<int>{0x1b, '[', 'A'}));
 }
 
+TEST_F(ConsolePipes, StandardKeysReadTheUsualFormsAsTheirBytes) {
+    const console_standard_key keys[] = {{72, 'u'}, {75, 'l'}, {83, 'd'}};
+    console_set_standard_keys(keys, 3);
+    struct Case {
+        std::string typed;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"\033[A", {'u'}},     {"\033OA", {'u'}},  {"\033[D", {'l'}},
+        {"\033[3~", {'d'}},    {"\033[Ax", {'u', 'x'}},
+        {"\033[A\033OD", {'u', 'l'}},
+        // Keys not given, and the rest, pass unchanged.
+        {"\033[B", {0x1b, '[', 'B'}},   {"\033[H", {0x1b, '[', 'H'}},
+        {"\033[1;5A", {0x1b, '[', '1', ';', '5', 'A'}},
+        {"\033", {0x1b}},      {"\033x", {0x1b, 'x'}},
+    };
+    for (const Case& c : cases) {
+        type(c.typed);
+        EXPECT_EQ(read_all_waiting(), c.want) << "typed " << c.typed.substr(1);
+    }
+    // The PC key codes come first.
+    console_set_pc_keys(true, nullptr, 0);
+    type("\033[A");
+    EXPECT_EQ(read_all_waiting(), (std::vector<int>{0, 72}));
+    console_set_pc_keys(false, nullptr, 0);
+    console_set_standard_keys(nullptr, 0);
+    type("\033[A");
+    EXPECT_EQ(read_all_waiting(), (std::vector<int>{0x1b, '[', 'A'}));
+}
+
 TEST_F(ConsolePipes, TextPathShowsControlBytesAsQuestionMarks) {
     put_text(std::string("a\r\nb\x01\x1b[2J\x7f\t\x07z", 13));
     for (unsigned char c : std::string("\x1b[H")) console_put_sequence(c);

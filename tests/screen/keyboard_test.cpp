@@ -49,7 +49,7 @@ TEST_F(Keyboard, BuiltInTable) {
         {"\x1b", {27}},          {"\r", {13}},           {"\x03", {3}},
         {"\x1b" "x", {27}},      // typed ahead with ESC: lost
         {std::string("\0M", 2), {0, 'M'}},  // a PC extended key without -IBM
-        {"\x1b[Dz", {'z'}},     // the terminal's Left names no key here: swallowed
+        {"\x1b[Dz", {'z'}},     // without the console's standard keys Left names no key: swallowed
     };
     expect_keys(cases);
     EXPECT_EQ(key_sequence_length, 2);

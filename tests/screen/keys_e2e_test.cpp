@@ -71,8 +71,23 @@ TEST(Keys, BuiltInTableKeys) {
                         {"ESC D delete", "\x1b" "D", 7},
                         {"ESC P insert", "\x1bP", 15},
                         {"ESC alone", "\x1b", 27},
-                        {"Left names no key here, then z", "\x1b[D" "z", 122},
-                        {"after it", "z", 122},
+                        // The terminal's own cursor, Insert and Delete keys
+                        // in both cursor modes, beside the control keys.
+                        {"ANSI up", "\x1b[A", 5},
+                        {"ANSI down", "\x1b[B", 24},
+                        {"ANSI right", "\x1b[C", 4},
+                        {"ANSI left", "\x1b[D", 19},
+                        {"application up", "\x1bOA", 5},
+                        {"application down", "\x1bOB", 24},
+                        {"application right", "\x1bOC", 4},
+                        {"application left", "\x1bOD", 19},
+                        {"Insert", "\x1b[2~", 15},
+                        {"Delete", "\x1b[3~", 7},
+                        {"left, then z", "\x1b[D" "z", 19},
+                        {"the z typed with it", "", 122},
+                        // Other keys still name none: swallowed whole.
+                        {"Home, then y", "\x1b[H" "y", 121},
+                        {"F1, then x", "\x1bOP" "x", 120},
                     });
 }
 

@@ -187,7 +187,11 @@ TEST_P(EditorOnTerminal, UnknownKeySequencesAreRefusedWhole) {
     pty_session& s = start({"edit:5,3,10,-,ab"});
     ASSERT_TRUE(s.wait_for_text_at(field_row, field_column, "ab        ")) << s.dump();
     ASSERT_TRUE(type_to_column(s, "x", field_column + 1));
-    for (const char* key : {"\x1b[H", "\x1bOP", "\x1b[5~", "\x1b[D"}) {
+    // Home, F1, Page Up, Ctrl-Left; and on xterm, whose left key sends
+    // ESC O D, the other form of it (with TERM unset it is the left key).
+    std::vector<const char*> unknown = {"\x1b[H", "\x1bOP", "\x1b[5~", "\x1b[1;5D"};
+    if (*GetParam().term) unknown.push_back("\x1b[D");
+    for (const char* key : unknown) {
         const int bells = s.bell_count();
         s.type(key);
         ASSERT_TRUE(s.wait_until([&] { return s.bell_count() > bells; })) << s.dump();
