@@ -173,6 +173,14 @@ int16_t match_regex_two_strings(regex_pattern_buffer& buffer, std::string_view f
                                 std::string_view second, int position,
                                 regex_registers* registers, int stop);
 
+// For testing only: when false, the back jump of a loop always becomes
+// OP_JUMP, so the matcher keeps every failure point as plain backtracking
+// does. The rewrite only drops failure points that cannot lead to a match,
+// so both settings find the same matches; the fuzz target checks that. The
+// program never changes it. It acts when a back jump first runs: compile
+// the pattern afresh after changing it.
+extern bool regex_rewrite_loop_jumps;
+
 // The one-piece anchored match.
 int16_t match_regex(regex_pattern_buffer& buffer, std::string_view text, int position,
                     regex_registers* registers);

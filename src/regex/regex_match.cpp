@@ -5,6 +5,9 @@
 #include "regex/regex.h"
 
 namespace zor {
+
+bool regex_rewrite_loop_jumps = true;
+
 namespace {
 
 constexpr int initial_failures = 80;
@@ -98,6 +101,7 @@ class matcher {
     outcome match_duplicate(int& p, int& d);
     outcome take_jump(int& p, int d, unsigned char opcode);
     unsigned char settle_loop_jump(int p);
+    bool is_straight_line(int from, int to) const;
     bool push(int code, int text, bool checked);
     bool word_at(int i) const { return word_syntax_table[text_.at(i)] != 0; }
     bool holds(int p, int n) const { return p + n <= end_; }
@@ -178,10 +182,53 @@ matcher::outcome matcher::match_duplicate(int& p, int& d) {
     return outcome::go_on;
 }
 
-// What the back jump of a loop at p becomes: OP_FINALIZE_JUMP when the loop
-// can never need to give back an iteration (nothing follows it, or what
-// follows cannot begin the way the repeated item begins), else OP_JUMP.
+// Whether code[from .. to) holds no jump, so that running it pushes and drops
+// no failure point. Anything that cannot be read as whole instructions
+// counts as holding one.
+bool matcher::is_straight_line(int from, int to) const {
+    for (int at = from; at < to;) {
+        int length = 1;
+        switch (code_[at]) {
+        case OP_JUMP:
+        case OP_ON_FAILURE_JUMP:
+        case OP_FINALIZE_JUMP:
+        case OP_MAYBE_FINALIZE_JUMP:
+        case OP_DUMMY_FAILURE_JUMP:
+            return false;
+        case OP_EXACT:
+            if (!holds(at, 2)) return false;
+            length = 2 + code_[at + 1];
+            break;
+        case OP_CHARSET:
+        case OP_CHARSET_NOT:
+            if (!holds(at, 3)) return false;
+            length = 3 + (code_[at + 1] << 8 | code_[at + 2]);
+            break;
+        case OP_START_MEMORY:
+        case OP_STOP_MEMORY:
+        case OP_DUPLICATE:
+            length = 2;
+            break;
+        default:
+            break;
+        }
+        at += length;
+    }
+    return true;
+}
+
+// What the back jump of a loop at p becomes: OP_FINALIZE_JUMP when the
+// failure point it drops can never lead to a match, else OP_JUMP.
+//
+// When nothing follows the loop, every way on from here succeeds, so no
+// failure point is needed again. Otherwise the jump drops the newest failure
+// point, which is the loop's own exit at the start of this iteration only
+// when the body left none of its own (no inner loop, optional item or
+// alternative); that exit is hopeless when what follows the loop cannot
+// begin the way the repeated item begins. A body that leaves failure points
+// keeps them all: a later failure may need to come back into it.
 unsigned char matcher::settle_loop_jump(int p) {
+    if (!regex_rewrite_loop_jumps) return OP_JUMP;
     int next = p + 3;
     while (next < end_ && (code_[next] == OP_START_MEMORY || code_[next] == OP_STOP_MEMORY)) next += 2;
     if (next >= end_) return OP_FINALIZE_JUMP;
@@ -194,7 +241,7 @@ unsigned char matcher::settle_loop_jump(int p) {
         if (code_[next + 1] >= 2 && holds(next, 4)) after = code_[next + 3];
     }
     const int item = jump_target(code_, p) + 3;
-    if (item < 0 || !holds(item, 3)) return OP_JUMP;
+    if (item < 0 || !holds(item, 3) || item > p || !is_straight_line(item, p)) return OP_JUMP;
     if (code_[item] == OP_EXACT) {
         return code_[item + 1] != 0 && code_[item + 2] != c ? OP_FINALIZE_JUMP : OP_JUMP;
     }

@@ -92,6 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
+    // With the loop rewrite turned off the matcher backtracks into every
+    // failure point; the rewrite may only drop those that lead nowhere, so
+    // both find the same match, of the same length. The plain search keeps
+    // more failure points and takes more steps, so where it finds nothing
+    // (it may have overflowed or spent its step budget) it proves nothing.
+    regex_rewrite_loop_jumps = false;
+    owned_pattern backtracking(pattern, true, 0);
+    regex_registers plain_registers{};
+    const int plain_found = search_regex(backtracking.buffer, text, 0, text_size, &plain_registers);
+    regex_rewrite_loop_jumps = true;
+    if (plain_found >= 0) {
+        require(found == plain_found);
+        require(registers.end[0] == plain_registers.end[0]);
+    }
+
     // Backward from the end, and over the text cut in two at a character
     // boundary (which must find what the one-piece search finds).
     const int backward = search_regex(mapped.buffer, text, text_size, -text_size, &registers);

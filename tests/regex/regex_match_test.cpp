@@ -17,19 +17,26 @@ struct search_case {
     int length;    // length of the match there (unused when position < 0)
 };
 
-// Every case is searched with the first-character map and without it: the
-// map may only skip positions where no match begins.
+// Every case is searched with the first-character map and without it (the
+// map may only skip positions where no match begins), and with the loop
+// rewrite and without it (the rewrite may only drop failure points that
+// lead nowhere).
 void expect_search(const search_case& c) {
-    for (bool with_map : {true, false}) {
-        compiled_pattern p(c.pattern, with_map);
-        ASSERT_EQ(p.error, nullptr) << c.pattern;
-        regex_registers registers{};
-        const int got = p.search(c.text, &registers);
-        EXPECT_EQ(got, c.position) << "pattern \"" << c.pattern << "\" text \"" << c.text
-                                   << "\" map " << with_map;
-        if (got >= 0 && got == c.position) {
-            EXPECT_EQ(registers.start[0], got) << c.pattern;
-            EXPECT_EQ(registers.end[0] - registers.start[0], c.length) << c.pattern << " in " << c.text;
+    for (bool rewrite : {true, false}) {
+        for (bool with_map : {true, false}) {
+            compiled_pattern p(c.pattern, with_map);
+            ASSERT_EQ(p.error, nullptr) << c.pattern;
+            regex_registers registers{};
+            regex_rewrite_loop_jumps = rewrite;
+            const int got = p.search(c.text, &registers);
+            regex_rewrite_loop_jumps = true;
+            EXPECT_EQ(got, c.position) << "pattern \"" << c.pattern << "\" text \"" << c.text
+                                       << "\" map " << with_map << " rewrite " << rewrite;
+            if (got >= 0 && got == c.position) {
+                EXPECT_EQ(registers.start[0], got) << c.pattern;
+                EXPECT_EQ(registers.end[0] - registers.start[0], c.length)
+                    << c.pattern << " in " << c.text << " rewrite " << rewrite;
+            }
         }
     }
 }
@@ -199,6 +206,9 @@ TEST(MatchRegex, LoopJumpsRewriteThemselves) {
         {"a*$", "a", 6, OP_FINALIZE_JUMP},
         {"\n*$", "\n", 6, OP_JUMP},
         {".*b", "ab", 4, OP_JUMP},
+        {"\\(ab\\)*c", "abc", 11, OP_FINALIZE_JUMP},  // the body leaves no failure point
+        {"\\(ba*\\)*c", "bac", 19, OP_JUMP},           // the inner loop leaves some
+        {"\\(b\\|d\\)*c", "bc", 19, OP_JUMP},        // so does an alternative
     };
     for (const rewrite_case& c : cases) {
         compiled_pattern p(c.pattern);
@@ -224,6 +234,26 @@ TEST(MatchRegex, RepeatedGroupThatMatchesEmptyLeavesTheLoop) {
     for (const search_case& c : cases) expect_search(c);
     compiled_pattern p("\\(a*\\)*b");
     EXPECT_EQ(p.search("c"), -1);  // no match, not an overflow
+}
+
+// A loop whose body leaves failure points of its own (an inner loop, an
+// alternative) must keep them when it goes round again: the match may need
+// to come back into the body of an earlier iteration.
+TEST(MatchRegex, RepeatedGroupWithFailurePointsFindsEveryMatch) {
+    const search_case cases[] = {
+        {"\\(H[a-z]*\\)+e", "Hale-Bopp", 0, 4},
+        {"\\(H[a-z]*\\)*e", "Hale-Bopp", 0, 4},
+        {"\\(ba*\\)+a", "ba", 0, 2},
+        {"\\(ba*\\)*a", "xbaa", 1, 3},
+        {"\\(ba*\\)+a", "babaa", 0, 5},
+        {"\\(b\\(a\\|ab\\)\\)*c", "babc", 0, 4},
+        {"\\(b[a-z]?\\)+c", "bc", 0, 2},
+        {"\\(\x82\xA0[a-z]*\\)+e", "\x82\xA0" "ee", 0, 4},
+        {"\\(H[a-z]*\\)+e", "Halley", 0, 5},
+        // Still no match where there is none.
+        {"\\(H[a-z]*\\)+e", "Hal-Bopp", -1, 0},
+    };
+    for (const search_case& c : cases) expect_search(c);
 }
 
 TEST(MatchRegex, FailureStackOverflowIsMinusTwo) {
